@@ -1,0 +1,37 @@
+// Facts about the running app: where its folders are, which platform it runs on, the
+// frame rate it asks for, and a quit request.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace engine {
+
+enum class RuntimePlatform { LinuxPlayer, Android, IPhonePlayer };
+
+class Application {
+public:
+    static const std::filesystem::path& persistentDataPath();
+    static void SetPersistentDataPath(std::filesystem::path path);
+    static const std::filesystem::path& temporaryCachePath();
+    static void SetTemporaryCachePath(std::filesystem::path path);
+    // content/: level file, configuration, sprite sheets, sounds, settings.
+    static const std::filesystem::path& contentPath();
+    static void SetContentPath(std::filesystem::path path);
+    static const std::filesystem::path& fontPath();
+    static void SetFontPath(std::filesystem::path path);
+
+    static RuntimePlatform platform();
+    // Tests and the headless runner may pose as a phone, to read touches.
+    static void SetPlatform(RuntimePlatform platform);
+    static bool IsMobilePlatform();
+
+    static int targetFrameRate();
+    static void SetTargetFrameRate(int fps);
+
+    static void Quit();
+    static bool QuitRequested();
+    static void ClearQuitRequest();
+};
+
+}  // namespace engine

@@ -1,0 +1,325 @@
+#include "engine/Scene.h"
+
+#include <algorithm>
+
+#include "engine/Debug.h"
+
+namespace engine {
+
+namespace {
+Scene* gActive = nullptr;
+constexpr double kDefaultStep = 1.0 / 60.0;
+}  // namespace
+
+Scene::Scene(Backend* backend) : backend_(backend), previousActive_(gActive) { gActive = this; }
+
+Scene::~Scene() {
+    // Routine frames go first: they may hold pointers into components. No hooks run at
+    // teardown; the scene simply ends.
+    routines_.Clear();
+    for (auto& slot : slots_) {
+        if (slot.object) {
+            slot.object->transform_.children_.clear();
+            slot.object->transform_.parent_ = nullptr;
+        }
+    }
+    slots_.clear();
+    if (gActive == this) {
+        gActive = previousActive_;
+    }
+}
+
+Scene* Scene::Active() { return gActive; }
+void Scene::MakeActive() { gActive = this; }
+
+GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
+    std::uint32_t index = 0;
+    if (!freeSlots_.empty()) {
+        index = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(slots_.size());
+        slots_.emplace_back();
+    }
+    Slot& slot = slots_[index];
+    slot.live = true;
+    slot.object = std::make_unique<GameObject>(*this, std::move(name), ObjectHandle{index, slot.generation});
+    GameObject* object = slot.object.get();
+    roots_.push_back(&object->transform());
+    if (parent != nullptr) {
+        object->transform().SetParent(parent, false);
+    }
+    return object;
+}
+
+GameObject* Scene::Instantiate(const Prefab& prefab, Transform* parent) {
+    if (!prefab) {
+        Debug::LogError("Instantiate was given an empty template");
+        return nullptr;
+    }
+    BuildScope build(*this);
+    return prefab(*this, parent);
+}
+
+GameObject* Scene::Resolve(ObjectHandle handle) const {
+    if (!handle || handle.index >= slots_.size()) {
+        return nullptr;
+    }
+    const Slot& slot = slots_[handle.index];
+    if (!slot.live || slot.generation != handle.generation || !slot.object || slot.object->destroyed()) {
+        return nullptr;
+    }
+    return slot.object.get();
+}
+
+void Scene::OnRootChanged(Transform& transform, bool isRoot) {
+    auto it = std::find(roots_.begin(), roots_.end(), &transform);
+    if (isRoot && it == roots_.end()) {
+        roots_.push_back(&transform);
+    } else if (!isRoot && it != roots_.end()) {
+        roots_.erase(it);
+    }
+}
+
+void Scene::RegisterComponent(Component* component) {
+    component->sceneIndex_ = components_.size();
+    components_.push_back(component);
+}
+
+void Scene::BeginBuild() { ++buildDepth_; }
+
+void Scene::EndBuild() {
+    if (--buildDepth_ > 0) {
+        return;
+    }
+    // Awake for the whole tree first, then OnEnable, each in creation order: by then every
+    // reference inside the tree is wired.
+    std::vector<Component*> pending;
+    pending.swap(pendingAwake_);
+    for (Component* c : pending) {
+        if (!c->destroyed_ && !c->awoken_ && c->owner_->activeInHierarchy()) {
+            c->awoken_ = true;
+            c->Awake();
+        }
+    }
+    for (Component* c : pending) {
+        if (!c->destroyed_) {
+            DeliverAwakeAndEnable(*c);
+        }
+    }
+}
+
+void Scene::DeliverAwakeAndEnable(Component& c) {
+    if (buildDepth_ > 0) {
+        pendingAwake_.push_back(&c);
+        return;
+    }
+    if (c.destroyed_ || !c.owner_->activeInHierarchy()) {
+        return;
+    }
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        c.Awake();
+    }
+    if (c.enabled_ && !c.enabledCalled_ && !c.destroyed_ && c.owner_->activeInHierarchy()) {
+        c.enabledCalled_ = true;
+        c.OnEnable();
+    }
+}
+
+void Scene::DeliverActivation(GameObject& object, bool active) {
+    // Index walk: a hook may add components to this object.
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        Component& c = *object.components_[i];
+        if (active) {
+            DeliverAwakeAndEnable(c);
+            continue;
+        }
+        routines_.StopAllOf(&c);
+        if (c.enabledCalled_) {
+            c.enabledCalled_ = false;
+            c.OnDisable();
+        }
+    }
+}
+
+void Scene::SetComponentEnabled(Component& c, bool enabled) {
+    if (enabled) {
+        DeliverAwakeAndEnable(c);
+    } else if (c.enabledCalled_) {
+        c.enabledCalled_ = false;
+        c.OnDisable();
+    }
+}
+
+void Scene::Destroy(GameObject* object) {
+    if (object != nullptr && !object->destroyed_) {
+        MarkDestroyed(*object);
+    }
+}
+
+void Scene::MarkDestroyed(GameObject& object) {
+    object.destroyed_ = true;
+    slots_[object.handle_.index].generation++;  // handles read null from now on
+    for (auto& c : object.components_) {
+        c->destroyed_ = true;
+        routines_.StopAllOf(c.get());
+    }
+    pendingObjectRemovals_.push_back(&object);
+    for (Transform* child : object.transform_.children_) {
+        if (!child->gameObject().destroyed_) {
+            MarkDestroyed(child->gameObject());
+        }
+    }
+}
+
+void Scene::Destroy(Component* component) {
+    if (component == nullptr || component->destroyed_) {
+        return;
+    }
+    component->destroyed_ = true;
+    routines_.StopAllOf(component);
+    pendingComponentRemovals_.push_back(component);
+}
+
+void Scene::RemoveDestroyed() {
+    // Hooks may destroy more; go round until nothing is pending.
+    while (!pendingObjectRemovals_.empty() || !pendingComponentRemovals_.empty()) {
+        std::vector<Component*> components;
+        components.swap(pendingComponentRemovals_);
+        for (Component* c : components) {
+            if (c->owner_->destroyed_) {
+                continue;  // goes with its object below
+            }
+            if (c->enabledCalled_) {
+                c->enabledCalled_ = false;
+                c->OnDisable();
+            }
+            c->OnDestroy();
+            components_[c->sceneIndex_] = nullptr;
+            c->owner_->RemoveDestroyedComponents();
+        }
+
+        std::vector<GameObject*> objects;
+        objects.swap(pendingObjectRemovals_);
+        for (GameObject* o : objects) {
+            for (auto& c : o->components_) {
+                if (c->enabledCalled_) {
+                    c->enabledCalled_ = false;
+                    c->OnDisable();
+                }
+                c->OnDestroy();
+                components_[c->sceneIndex_] = nullptr;
+            }
+        }
+        for (GameObject* o : objects) {
+            Transform& t = o->transform_;
+            if (t.parent_ == nullptr) {
+                roots_.erase(std::remove(roots_.begin(), roots_.end(), &t), roots_.end());
+            } else if (!t.parent_->gameObject().destroyed_) {
+                t.DetachFromParent();
+            }
+        }
+        for (GameObject* o : objects) {
+            Slot& slot = slots_[o->handle_.index];
+            slot.live = false;
+            slot.object.reset();
+            freeSlots_.push_back(o->handle_.index);
+        }
+    }
+    // Close the gaps in the creation-order list now and then.
+    const auto live = static_cast<std::size_t>(
+        std::count_if(components_.begin(), components_.end(), [](Component* c) { return c != nullptr; }));
+    if (components_.size() > 64 && live * 2 < components_.size()) {
+        components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+        for (std::size_t i = 0; i < components_.size(); ++i) {
+            components_[i]->sceneIndex_ = i;
+        }
+    }
+}
+
+void Scene::CallHook(void (Component::*hook)()) {
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c != nullptr && !c->destroyed_ && c->started_ && c->enabled_ && c->owner_->activeInHierarchy()) {
+            (c->*hook)();
+        }
+    }
+}
+
+void Scene::CallStarts() {
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c != nullptr && !c->destroyed_ && !c->started_ && c->awoken_ && c->enabled_ &&
+            c->owner_->activeInHierarchy()) {
+            c->started_ = true;
+            c->Start();
+        }
+    }
+}
+
+void Scene::AnimateAll(float deltaTime) {
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c != nullptr && !c->destroyed_ && c->enabled_ && c->owner_->activeInHierarchy()) {
+            c->AdvanceFrame(deltaTime);
+        }
+    }
+}
+
+void Scene::SendApplicationPause(bool paused) {
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c != nullptr && !c->destroyed_ && c->awoken_ && c->enabled_ && c->owner_->activeInHierarchy()) {
+            c->OnApplicationPause(paused);
+        }
+    }
+}
+
+void Scene::Frame() {
+    MakeActive();
+    const int fixedSteps = time_.Advance(backend_ != nullptr ? backend_->NextFrameDelta() : kDefaultStep);
+
+    // 1. input events
+    input_.BeginFrame();
+    AppEvents events;
+    if (backend_ != nullptr) {
+        backend_->PollEvents(input_, events);
+    }
+    for (bool paused : events.pauseChanges) {
+        SendApplicationPause(paused);
+    }
+    quitRequested_ = quitRequested_ || events.quit;
+
+    // 2. fixed steps
+    for (int i = 0; i < fixedSteps; ++i) {
+        CallHook(&Component::FixedUpdate);
+    }
+    // 3. Start, 4. Update
+    CallStarts();
+    CallHook(&Component::Update);
+    // 5. routines
+    routines_.ResumeDue(time_.frameCount, time_.time, time_.realtimeSinceStartup);
+    // 6. animators and particles
+    AnimateAll(static_cast<float>(time_.deltaTime));
+    // 7. LateUpdate
+    CallHook(&Component::LateUpdate);
+    // 8. render, 9. captures and removals
+    if (backend_ != nullptr) {
+        backend_->Render(*this);
+        backend_->EndFrame(*this);
+    }
+    RemoveDestroyed();
+}
+
+void Scene::RunFrames(int count) {
+    for (int i = 0; i < count; ++i) {
+        Frame();
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,138 @@
+// The scene: owns every object, runs the frame in its fixed order (Frame()), and gives
+// access to the clock, the input and the routines. One scene is active at a time; the
+// static accessors of Time, Input and Random's callers read the active one.
+//
+// One frame, in this order (Frame):
+//   1. input events are read (touches, mouse, app pause/resume, quit)
+//   2. FixedUpdate for every 0.02 s of game time that has passed
+//   3. Start for components that have not started yet
+//   4. Update of every active, enabled component
+//   5. routines due this frame are resumed
+//   6. animators and particle effects advance and fire their events
+//   7. LateUpdate
+//   8. render
+//   9. end of frame: screen captures are written, destroyed objects are removed
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Backend.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Prefab.h"
+#include "engine/Routine.h"
+#include "engine/Time.h"
+
+namespace engine {
+
+class Scene {
+public:
+    // Without a back end the scene steps 1/60 s a frame and draws nothing.
+    explicit Scene(Backend* backend = nullptr);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    static Scene* Active();
+    void MakeActive();
+
+    Backend* backend() const { return backend_; }
+    Time& time() { return time_; }
+    Input& input() { return input_; }
+    RoutineScheduler& routines() { return routines_; }
+
+    GameObject* CreateGameObject(std::string name, Transform* parent = nullptr);
+    // Builds the template under parent (the scene root when null), then runs Awake and
+    // OnEnable for the new tree.
+    GameObject* Instantiate(const Prefab& prefab, Transform* parent = nullptr);
+    // Deferred to the end of the frame; the object's routines stop at once and no hook
+    // reaches it again. Children go with it.
+    void Destroy(GameObject* object);
+    void Destroy(Component* component);
+    GameObject* Resolve(ObjectHandle handle) const;
+
+    // While a build is open, Awake/OnEnable of new components wait until the outermost
+    // build closes, so that the builder can wire references first.
+    void BeginBuild();
+    void EndBuild();
+    struct BuildScope {
+        explicit BuildScope(Scene& s) : scene(s) { scene.BeginBuild(); }
+        ~BuildScope() { scene.EndBuild(); }
+        BuildScope(const BuildScope&) = delete;
+        BuildScope& operator=(const BuildScope&) = delete;
+        Scene& scene;
+    };
+
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (Component* c : components_) {
+            if (c == nullptr || c->destroyed()) {
+                continue;
+            }
+            if (auto* typed = dynamic_cast<T*>(c);
+                typed != nullptr && (includeInactive || c->gameObject().activeInHierarchy())) {
+                return typed;
+            }
+        }
+        return nullptr;
+    }
+
+    // Every live component in creation order (null slots are skipped).
+    template <class F>
+    void ForEachComponent(F&& f) const {
+        for (Component* c : components_) {
+            if (c != nullptr && !c->destroyed()) {
+                f(*c);
+            }
+        }
+    }
+    const std::vector<Transform*>& roots() const { return roots_; }
+
+    // Runs one whole frame.
+    void Frame();
+    void RunFrames(int count);
+    // Tells every component that the app went to the background or came back.
+    void SendApplicationPause(bool paused);
+    bool QuitRequested() const { return quitRequested_; }
+
+    // Internal, for GameObject and Component.
+    void RegisterComponent(Component* component);
+    void DeliverAwakeAndEnable(Component& component);
+    void DeliverActivation(GameObject& object, bool active);
+    void SetComponentEnabled(Component& component, bool enabled);
+    void OnRootChanged(Transform& transform, bool isRoot);
+
+private:
+    void CallHook(void (Component::*hook)());
+    void CallStarts();
+    void AnimateAll(float deltaTime);
+    void MarkDestroyed(GameObject& object);
+    void RemoveDestroyed();
+
+    struct Slot {
+        std::unique_ptr<GameObject> object;
+        std::uint32_t generation = 1;
+        bool live = false;
+    };
+
+    Backend* backend_;
+    Scene* previousActive_;
+    Time time_;
+    Input input_;
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> freeSlots_;
+    std::vector<Transform*> roots_;
+    std::vector<Component*> components_;  // creation order; null once removed
+    std::vector<GameObject*> pendingObjectRemovals_;
+    std::vector<Component*> pendingComponentRemovals_;
+    std::vector<Component*> pendingAwake_;
+    int buildDepth_ = 0;
+    bool quitRequested_ = false;
+    // Declared last so that routine frames die before the objects they point at.
+    RoutineScheduler routines_;
+};
+
+}  // namespace engine
