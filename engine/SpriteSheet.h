@@ -1,0 +1,35 @@
+// A sprite sheet loaded by name from content/sprites: NAME.png and NAME.json, which lists
+// the sprites in sheet order:
+//   {"texture": "NAME.png", "pixelsPerUnit": 128,
+//    "sprites": [{"name": "...", "x": 0, "y": 0, "w": 80, "h": 80, "pivotX": 0.5, "pivotY": 0.5}]}
+// Loaded sheets are cached by name for the life of the app.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Sprite.h"
+
+namespace engine {
+
+class SpriteSheet {
+public:
+    // Null, with a clear message (logged and in *error), when the sheet is missing or
+    // malformed; never throws.
+    static std::shared_ptr<SpriteSheet> Load(const std::string& name, std::string* error = nullptr);
+    static void ClearCache();
+
+    const std::string& name() const { return name_; }
+    const std::vector<SpritePtr>& sprites() const { return sprites_; }
+    // Null, with a logged message, when no sprite carries the name.
+    SpritePtr Find(const std::string& spriteName) const;
+
+    SpriteSheet(std::string name, std::vector<SpritePtr> sprites) : name_(std::move(name)), sprites_(std::move(sprites)) {}
+
+private:
+    std::string name_;
+    std::vector<SpritePtr> sprites_;
+};
+
+}  // namespace engine

@@ -1,0 +1,183 @@
+// The board controller: the single component that owns the board cells, the pieces and all
+// play state for the life of the scene. It builds the board from the level file before its
+// first frame (Start), draws pieces into the slots, matches a dragged piece against the
+// board, resolves each drop (line clears from the piece outwards, effects, scoring) and
+// settles the move. Input to pieces is gated by IsEventPause, IsMagicBoxOpen and IsGameEnd.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Handle.h"
+#include "engine/Material.h"
+#include "engine/Math.h"
+#include "engine/Prefab.h"
+#include "engine/Routine.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/TextLabel.h"
+#include "engine/UIText.h"
+#include "game/model/Model.h"
+
+namespace game {
+
+class AudioManager;
+class Cell;
+class ClapText;
+class CustomSlider;
+class GridCell;
+class Pattern;
+class Plateform;
+class SpawnPoint;
+class UIManager;
+class UnlockChest;
+class UserConsent;
+
+class GameBoard : public engine::Component {
+public:
+    static constexpr int MaxChestProgressDefault = 7;
+    static GameBoard* Instance() { return instance_; }
+
+    // Scene references, set by the scene builder.
+    AudioManager* audioManager = nullptr;
+    ::game::UIManager* UIManager = nullptr;
+    UnlockChest* unlockChest = nullptr;
+    engine::GameObject* adBreakView = nullptr;
+    engine::GameObject* rechance = nullptr;
+    engine::GameObject* board = nullptr;
+    engine::GameObject* gridContainer = nullptr;
+    UserConsent* userConsent = nullptr;
+    ClapText* clapText = nullptr;
+    engine::UIText* bestScoreText = nullptr;
+    engine::TextLabel* currentScoreText = nullptr;
+    engine::UIText* currentScoreRechanceText = nullptr;
+    engine::Prefab gridCellPrefab;
+    engine::Prefab patternPrefab;
+    engine::Prefab pointCollectTextPrefab;
+    Plateform* plateform = nullptr;
+    CustomSlider* customSlider = nullptr;
+    engine::SpritePtr normalGridCellSprite;
+    engine::SpritePtr highlightEmptyGridCellSprite;
+    engine::SpritePtr highlightCrossLaserSprite;
+    engine::SpritePtr keyCellSprite;
+    engine::SpritePtr hammerCellSprite;
+    engine::SpritePtr crossLaserCellSprite;
+    engine::SpritePtr lockCellSprite;
+
+    // Effects, set by the scene builder.
+    std::vector<engine::Prefab> bloomEffectPrefabs;  // one per colour index
+    engine::Prefab blockBreakEffectPrefab;
+    engine::Prefab dustEffectPrefab;
+    std::vector<engine::Material> blockShapeMaterials;
+
+    // Board state.
+    engine::SpriteRenderer* gridContainerSpriteRenderer = nullptr;
+    std::optional<GridData> gridData;
+    std::vector<engine::Ref<engine::GameObject>> bloomEffects;
+    std::vector<engine::Ref<engine::GameObject>> blockBreakEffects;
+    std::vector<engine::Ref<engine::GameObject>> dustEffects;
+    std::vector<engine::Ref<engine::TextLabel>> pointCollectionTexts;
+    int CurrentChestValue = 0;
+    int MaxChestValue = MaxChestProgressDefault;
+    float distBwTwoCell = 0.0F;
+    float lastAdSeenTime = 0.0F;
+    int totalCellGeneratedCount = 0;
+    int lockCellCountRule = 0;
+    std::vector<GridCell*> matchedGridCells;
+    engine::RoutineHandle validateDropCoroutine;
+    std::vector<GridCell*> removableGridCells;
+    std::vector<std::string> processIds;
+    bool isSingleMatchFound = false;
+    std::vector<GridCell*> singleMatchPatternCells;
+    bool isWaitForCloseAd = false;
+    bool isRewarded = false;
+    int totalGeneratedMagicCell = 0;
+    int totalGeneratedHammer = 0;
+    int totalGeneratedKey = 0;
+    int totalGeneratedLaser = 0;
+    int prevKeyPatternCount = 0;
+    int prevHammerPatternCount = 0;
+    int prevCrossLaserPatternCount = 0;
+
+    // Properties.
+    const std::vector<engine::SpritePtr>& NormalCellSprites() const { return normalCellSprites_; }
+    const std::vector<engine::SpritePtr>& HighlighCellSprites() const { return highlighCellSprites_; }
+    const std::vector<engine::SpritePtr>& DisabledCellSprites() const { return disabledCellSprites_; }
+    const std::vector<engine::SpritePtr>& BombCellSprites() const { return bombCellSprites_; }
+    const std::vector<engine::SpritePtr>& ClapTextSprites() const { return clapTextSprites_; }
+    std::vector<GridCell*>& GridCells() { return gridCells_; }
+    std::vector<Pattern*>& AllPatterns() { return allPatterns_; }
+    std::vector<Pattern*>& SpawnPatterns() { return spawnPatterns_; }
+    std::vector<Pattern*>& MagicPatterns() { return magicPatterns_; }
+    float ScaleMultiplier() const { return scaleMultiplier_; }
+    bool IsGameEnd() const { return isGameEnd_; }
+    bool IsMagicBoxOpen() const { return isMagicBoxOpen_; }
+    bool IsEventPause() const { return isEventPause_; }
+    void SetIsEventPause(bool value) { isEventPause_ = value; }
+    // Set when the level file could not be used; the board is then not built.
+    const std::string& LevelError() const { return levelError_; }
+
+    // Start-up and the board.
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+    bool GenerateGridCell();
+    static engine::SpritePtr GetSprite(const std::vector<engine::SpritePtr>& sprites, const std::string& name);
+
+    // Spawning.
+    void GeneratePatterns();
+    Pattern* InitPatternCell(std::unique_ptr<PatternData> patternDatum, SpawnPoint* spawnPoint);
+    Pattern* GenerateKey();
+    Pattern* GenerateHammer();
+    Pattern* GenerateCrossLaser();
+    void ResetLockCellCount();
+
+    // Placement matching.
+    std::vector<GridCell*>& FindPattern(Pattern* pattern);
+    GridCell* GetMatchedBaseGridCell(Pattern* pattern);
+    std::vector<GridCell*>& GetMatchedGridCells(GridCell* baseGridCell, Pattern* pattern, bool isManualMatching);
+    GridCell* GetCorrespondingGridCell(const std::vector<GridCell*>& gridCells, GridCell* baseGridCell,
+                                       engine::Vector2 cellPattern);
+    void OnPatternDropped(Pattern* pattern);
+
+    // Drop resolution, removal and scoring.
+    engine::Routine ValidateDropPattern(Pattern* dropPattern);
+    engine::Routine RemoveCells(Pattern* dropedPattern, std::vector<engine::Ref<GridCell>> gridCells, float delay);
+    engine::Routine ResizeCell(engine::Vector2 targetScale, engine::Ref<GridCell> gridCell);
+    engine::Routine DisableGameObject(engine::Ref<engine::GameObject> target, float time);
+    void SetCurrentPointToScore(int point, bool willAnimate);
+    engine::Routine UpdateScore(int oldScore, int newScore, engine::Ref<engine::TextLabel> worldLabel,
+                                engine::Ref<engine::UIText> screenLabel);
+
+    // Calls into the chest, the game-over test and the saved game (they grow with those
+    // features).
+    void SetChestProgress(int value);
+    void ManageChest();
+    void GenerateMagicCells();
+    bool IsGameOver(bool highlightSingleMatch);
+    void ResetSingleMatchFound();
+    void UpdateGameProgressData();
+
+private:
+    static GameBoard* instance_;
+
+    std::vector<engine::SpritePtr> normalCellSprites_;
+    std::vector<engine::SpritePtr> highlighCellSprites_;
+    std::vector<engine::SpritePtr> disabledCellSprites_;
+    std::vector<engine::SpritePtr> bombCellSprites_;
+    std::vector<engine::SpritePtr> clapTextSprites_;
+    std::vector<GridCell*> gridCells_;
+    std::vector<Pattern*> allPatterns_;
+    std::vector<Pattern*> spawnPatterns_;
+    std::vector<Pattern*> magicPatterns_;
+    float scaleMultiplier_ = 1.0F;
+    bool isGameEnd_ = false;
+    bool isMagicBoxOpen_ = false;
+    bool isEventPause_ = false;
+    std::string levelError_;
+};
+
+}  // namespace game
