@@ -2,7 +2,8 @@
 // each with a lifetime, speed, direction, size and colour over life, pulled by gravity,
 // simulated in world or local space. It advances in frame step 6; when the last particle
 // of a burst has died it deactivates its object (deactivateWhenDone), so pooled effects
-// free themselves. It plays on enable (playOnEnable).
+// free themselves. It plays on enable (playOnEnable): the burst leaves at the next advance,
+// from wherever the object stands by then.
 #pragma once
 
 #include <vector>
@@ -66,6 +67,7 @@ protected:
 private:
     std::vector<Particle> particles_;
     bool played_ = false;
+    bool burstPending_ = false;  // playOnEnable's burst, emitted at the next advance
 };
 
 }  // namespace engine

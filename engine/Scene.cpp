@@ -221,10 +221,11 @@ void Scene::RemoveDestroyed() {
             }
         }
         for (GameObject* o : objects) {
-            Slot& slot = slots_[o->handle_.index];
+            const std::uint32_t index = o->handle_.index;  // o dies with the reset below
+            Slot& slot = slots_[index];
             slot.live = false;
             slot.object.reset();
-            freeSlots_.push_back(o->handle_.index);
+            freeSlots_.push_back(index);
         }
     }
     // Close the gaps in the creation-order list now and then.
