@@ -1,0 +1,1196 @@
+// artgen: draws the game's sprite sheets into content/sprites/NAME.png + NAME.json.
+//
+// Everything is drawn with cairo at the size it is shown (128 px to a world unit, a
+// board cell is 80 px), so nothing is upscaled. Sprites are packed in rows in the order
+// they are listed, 2 px apart; for the gem sheets that order is the colour index.
+//
+// Usage: artgen [repository root or content dir]   (default: the current directory)
+
+#include <cairo.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <numbers>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+constexpr int PIXELS_PER_UNIT = 128;
+constexpr int CELL = 80;
+constexpr int GAP = 2;
+constexpr double PI = std::numbers::pi;
+
+// ---- Colours ------------------------------------------------------------------------
+
+struct Rgb {
+    double r, g, b;
+};
+
+constexpr Rgb Hex(std::uint32_t v) {
+    return {((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0};
+}
+
+Rgb Mix(Rgb a, Rgb b, double t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
+Rgb Lighten(Rgb c, double t) { return Mix(c, {1, 1, 1}, t); }
+Rgb Darken(Rgb c, double t) { return Mix(c, {0, 0, 0}, t); }
+double Luma(Rgb c) { return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b; }
+
+// The eight gem colours, in sheet order: saturated, evenly spaced hues that all stand
+// out from the navy board.
+const std::array<Rgb, 8> GEM_COLOURS{
+    Hex(0xF43F4F),  // red
+    Hex(0xFF8A1F),  // orange
+    Hex(0xFFD12E),  // yellow
+    Hex(0x4CD45A),  // green
+    Hex(0x22CFEA),  // cyan
+    Hex(0x3A73F5),  // blue
+    Hex(0x9B57F2),  // purple
+    Hex(0xFF5CB8),  // pink
+};
+
+const Rgb NAVY_DEEP = Hex(0x0B1030);
+const Rgb LASER = Hex(0xFF2E73);
+const Rgb GOLD_LIGHT = Hex(0xFFE680);
+const Rgb GOLD = Hex(0xFFB82E);
+const Rgb GOLD_DARK = Hex(0xB86A0A);
+const Rgb OUTLINE_BROWN = Hex(0x5A2E06);
+
+// ---- Cairo helpers ------------------------------------------------------------------
+
+using Cr = cairo_t*;
+
+void Source(Cr cr, Rgb c, double a = 1.0) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
+
+void RoundedRect(Cr cr, double x, double y, double w, double h, double r) {
+    r = std::min({r, w / 2.0, h / 2.0});
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -PI / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, PI / 2);
+    cairo_arc(cr, x + r, y + h - r, r, PI / 2, PI);
+    cairo_arc(cr, x + r, y + r, r, PI, 3 * PI / 2);
+    cairo_close_path(cr);
+}
+
+void Circle(Cr cr, double cx, double cy, double r) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx, cy, r, 0, 2 * PI);
+    cairo_close_path(cr);
+}
+
+struct Stop {
+    double at;
+    Rgb colour;
+    double alpha;
+};
+
+// Owns a cairo pattern for the length of one fill.
+class Gradient {
+public:
+    static Gradient Linear(double x0, double y0, double x1, double y1, const std::vector<Stop>& stops) {
+        return Gradient(cairo_pattern_create_linear(x0, y0, x1, y1), stops);
+    }
+    static Gradient Radial(double cx, double cy, double r, const std::vector<Stop>& stops) {
+        return Gradient(cairo_pattern_create_radial(cx, cy, 0, cx, cy, r), stops);
+    }
+    void Use(Cr cr) const { cairo_set_source(cr, pattern.get()); }
+
+private:
+    Gradient(cairo_pattern_t* p, const std::vector<Stop>& stops) : pattern(p, cairo_pattern_destroy) {
+        for (const Stop& s : stops)
+            cairo_pattern_add_color_stop_rgba(p, s.at, s.colour.r, s.colour.g, s.colour.b, s.alpha);
+    }
+    std::shared_ptr<cairo_pattern_t> pattern;
+};
+
+// A radial fall-off shaped like a Gaussian, which reads as light rather than as a disc.
+std::vector<Stop> SoftFalloff(Rgb centre, Rgb edge, double alpha, double sharpness = 4.5) {
+    std::vector<Stop> stops;
+    for (int i = 0; i <= 10; ++i) {
+        const double t = i / 10.0;
+        const double a = i == 10 ? 0.0 : alpha * std::exp(-sharpness * t * t);
+        stops.push_back({t, Mix(centre, edge, std::min(1.0, t * 1.6)), a});
+    }
+    return stops;
+}
+
+void FillGlow(Cr cr, double cx, double cy, double r, Rgb centre, Rgb edge, double alpha,
+              double sharpness = 4.5) {
+    Gradient::Radial(cx, cy, r, SoftFalloff(centre, edge, alpha, sharpness)).Use(cr);
+    Circle(cr, cx, cy, r);
+    cairo_fill(cr);
+}
+
+// A four-point star (a sparkle), its points on the axes.
+void StarPath(Cr cr, double cx, double cy, double reach, double waist, double turn = 0.0) {
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_rotate(cr, turn);
+    cairo_move_to(cr, 0, -reach);
+    for (int i = 0; i < 4; ++i) {
+        const double a = -PI / 2 + i * PI / 2;
+        const double next = a + PI / 2;
+        const double mid = a + PI / 4;
+        cairo_curve_to(cr, waist * std::cos(mid) * 0.9, waist * std::sin(mid) * 0.9,
+                       waist * std::cos(mid) * 0.9, waist * std::sin(mid) * 0.9, reach * std::cos(next),
+                       reach * std::sin(next));
+    }
+    cairo_close_path(cr);
+    cairo_restore(cr);
+}
+
+void Sparkle(Cr cr, double cx, double cy, double reach, double alpha = 1.0) {
+    FillGlow(cr, cx, cy, reach * 0.9, {1, 1, 1}, {1, 0.95, 0.8}, 0.55 * alpha);
+    Source(cr, {1, 1, 1}, alpha);
+    StarPath(cr, cx, cy, reach, reach * 0.22);
+    cairo_fill(cr);
+}
+
+// Deterministic scatter for patterns and crumbs (xorshift64*, same on every library).
+class Random {
+public:
+    explicit Random(std::uint64_t seed) : state(seed) {}
+    double Uniform() {
+        state ^= state >> 12;
+        state ^= state << 25;
+        state ^= state >> 27;
+        return static_cast<double>((state * 0x2545F4914F6CDD1Dull) >> 11) * 0x1.0p-53;
+    }
+    double Range(double lo, double hi) { return lo + (hi - lo) * Uniform(); }
+
+private:
+    std::uint64_t state;
+};
+
+// ---- Blocks -------------------------------------------------------------------------
+
+struct BlockLook {
+    Rgb base;
+    double bevelContrast = 0.38;  // how much lighter/darker the rim is than the face
+    double gloss = 1.0;           // strength of the top highlight and the specular spot
+    bool glowingRim = false;      // the highlighted face
+};
+
+constexpr double BLOCK_INSET = 2.0;   // keeps a dark seam between neighbouring blocks
+constexpr double BLOCK_RADIUS = 13.0;
+constexpr double BEVEL = 7.0;
+
+void BlockBodyPath(Cr cr, double size) {
+    RoundedRect(cr, BLOCK_INSET, BLOCK_INSET, size - 2 * BLOCK_INSET, size - 2 * BLOCK_INSET, BLOCK_RADIUS);
+}
+
+void BlockFacePath(Cr cr, double size) {
+    const double inset = BLOCK_INSET + BEVEL;
+    RoundedRect(cr, inset, inset, size - 2 * inset, size - 2 * inset, BLOCK_RADIUS - 5.0);
+}
+
+// A rounded block with a bevelled rim lit from the top-left, a slightly domed face and
+// a soft gloss: the shape every coloured cell and power-up cell is built on.
+void DrawBlock(Cr cr, double size, const BlockLook& look) {
+    const Rgb c = look.base;
+
+    // Rim: light on the top-left edges, dark on the bottom-right ones.
+    Gradient::Linear(0, 0, size, size,
+                     {{0.0, Lighten(c, look.bevelContrast + 0.1), 1},
+                      {0.45, Lighten(c, look.bevelContrast * 0.4), 1},
+                      {0.55, Darken(c, look.bevelContrast * 0.35), 1},
+                      {1.0, Darken(c, look.bevelContrast + 0.05), 1}})
+        .Use(cr);
+    BlockBodyPath(cr, size);
+    cairo_fill(cr);
+
+    // Face: a gentle top-to-bottom shade so it reads as slightly domed.
+    Gradient::Linear(0, BLOCK_INSET + BEVEL, 0, size - BLOCK_INSET - BEVEL,
+                     {{0.0, Lighten(c, 0.12), 1}, {1.0, Darken(c, 0.14), 1}})
+        .Use(cr);
+    BlockFacePath(cr, size);
+    cairo_fill(cr);
+
+    // Soft inner highlight across the upper face, strongest at the top-left.
+    cairo_save(cr);
+    BlockFacePath(cr, size);
+    cairo_clip(cr);
+    Gradient::Linear(0, BLOCK_INSET + BEVEL, 0, size * 0.55,
+                     {{0.0, {1, 1, 1}, 0.42 * look.gloss}, {1.0, {1, 1, 1}, 0.0}})
+        .Use(cr);
+    RoundedRect(cr, BLOCK_INSET + BEVEL + 2, BLOCK_INSET + BEVEL + 1, size - 2 * (BLOCK_INSET + BEVEL) - 4,
+                size * 0.36, BLOCK_RADIUS - 6.0);
+    cairo_fill(cr);
+    FillGlow(cr, size * 0.3, size * 0.28, size * 0.42, {1, 1, 1}, {1, 1, 1}, 0.25 * look.gloss);
+    cairo_restore(cr);
+
+    // Specular glint on the top-left corner of the rim.
+    cairo_save(cr);
+    cairo_translate(cr, size * 0.22, size * 0.17);
+    cairo_rotate(cr, -PI / 5);
+    cairo_scale(cr, 1.0, 0.38);
+    FillGlow(cr, 0, 0, size * 0.14, {1, 1, 1}, {1, 1, 1}, 0.85 * look.gloss, 3.0);
+    cairo_restore(cr);
+
+    // A fine dark edge so the block stays crisp on any background.
+    Source(cr, Darken(c, 0.6), 0.45);
+    cairo_set_line_width(cr, 1.2);
+    RoundedRect(cr, BLOCK_INSET + 0.6, BLOCK_INSET + 0.6, size - 2 * BLOCK_INSET - 1.2,
+                size - 2 * BLOCK_INSET - 1.2, BLOCK_RADIUS);
+    cairo_stroke(cr);
+
+    if (look.glowingRim) {
+        // Light pours inwards from a bright rim: the "this line is about to go" face.
+        cairo_save(cr);
+        BlockBodyPath(cr, size);
+        cairo_clip(cr);
+        for (int i = 0; i < 5; ++i) {
+            Source(cr, Lighten(c, 0.55), 0.11);
+            cairo_set_line_width(cr, 4.0 + 5.0 * i);
+            BlockBodyPath(cr, size);
+            cairo_stroke(cr);
+        }
+        FillGlow(cr, size / 2, size / 2, size * 0.45, {1, 1, 1}, Lighten(c, 0.5), 0.16, 2.5);
+        Source(cr, Lighten(c, 0.8), 1.0);
+        cairo_set_line_width(cr, 2.5);
+        RoundedRect(cr, BLOCK_INSET + 1.5, BLOCK_INSET + 1.5, size - 2 * BLOCK_INSET - 3, size - 2 * BLOCK_INSET - 3,
+                    BLOCK_RADIUS - 1);
+        cairo_stroke(cr);
+        cairo_restore(cr);
+    }
+}
+
+BlockLook NormalLook(Rgb c) { return {c}; }
+
+// Pushes a colour away from its own grey, for a more vivid version of the same hue.
+Rgb Saturate(Rgb c, double amount) {
+    const double l = Luma(c);
+    auto push = [&](double v) { return std::clamp(l + (v - l) * amount, 0.0, 1.0); };
+    return {push(c.r), push(c.g), push(c.b)};
+}
+
+BlockLook HighlightedLook(Rgb c) {
+    BlockLook look{Saturate(Lighten(c, 0.14), 1.2)};
+    look.gloss = 1.1;
+    look.glowingRim = true;
+    return look;
+}
+
+// The game-over greying: every colour turns to the same cool slate, keeping only a
+// trace of its own lightness so the board still shows its shapes.
+BlockLook DisabledLook(Rgb c) {
+    const Rgb slate = Hex(0x6B7A9E);
+    const double l = Luma(c);
+    BlockLook look{Mix(Lighten(slate, (l - 0.5) * 0.3), c, 0.04)};
+    look.bevelContrast = 0.28;
+    look.gloss = 0.45;
+    return look;
+}
+
+// The "will be blasted" mark: a dark target ring with a bright spark at its heart.
+void DrawBlastMark(Cr cr, double size, Rgb c) {
+    const double m = size / 2;
+    FillGlow(cr, m, m, size * 0.42, {1, 1, 0.92}, Lighten(c, 0.5), 0.85, 3.5);
+    Source(cr, Darken(c, 0.55), 0.75);
+    cairo_set_line_width(cr, 3.0);
+    Circle(cr, m, m, size * 0.27);
+    cairo_stroke(cr);
+    for (int i = 0; i < 4; ++i) {  // crosshair ticks
+        const double a = i * PI / 2;
+        cairo_move_to(cr, m + std::cos(a) * size * 0.19, m + std::sin(a) * size * 0.19);
+        cairo_line_to(cr, m + std::cos(a) * size * 0.34, m + std::sin(a) * size * 0.34);
+    }
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+    Source(cr, Darken(c, 0.5), 0.5);
+    StarPath(cr, m, m + 1, size * 0.26, size * 0.07);
+    cairo_fill(cr);
+    Source(cr, {1, 1, 1}, 1.0);
+    StarPath(cr, m, m, size * 0.25, size * 0.06);
+    cairo_fill(cr);
+    Source(cr, {1, 1, 1}, 0.9);
+    StarPath(cr, m, m, size * 0.13, size * 0.04, PI / 4);
+    cairo_fill(cr);
+    FillGlow(cr, m, m, size * 0.1, {1, 1, 1}, {1, 1, 1}, 1.0, 2.0);
+}
+
+// ---- Emblems on power-up and lock blocks ----------------------------------------------
+
+void GoldFill(Cr cr, double top, double bottom) {
+    Gradient::Linear(0, top, 0, bottom, {{0.0, GOLD_LIGHT, 1}, {0.55, GOLD, 1}, {1.0, GOLD_DARK, 1}}).Use(cr);
+}
+
+void OutlineThenFill(Cr cr, double width, Rgb outline, const std::function<void()>& fillSource) {
+    Source(cr, outline, 0.9);
+    cairo_set_line_width(cr, width);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke_preserve(cr);
+    fillSource();
+    cairo_fill(cr);
+}
+
+void DrawPadlock(Cr cr, double size) {
+    const double m = size / 2;
+    // Shackle: a steel arch behind the body.
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    Source(cr, Hex(0x2A2F45), 0.9);
+    cairo_set_line_width(cr, 9.0);
+    cairo_arc(cr, m, m - 3, 11, PI, 2 * PI);
+    cairo_line_to(cr, m + 11, m + 4);
+    cairo_move_to(cr, m - 11, m + 4);
+    cairo_line_to(cr, m - 11, m - 3);
+    cairo_stroke(cr);
+    Gradient::Linear(m - 14, 0, m + 14, 0, {{0, Hex(0xF2F5FF), 1}, {0.5, Hex(0xB9C2D9), 1}, {1, Hex(0x7D87A3), 1}})
+        .Use(cr);
+    cairo_set_line_width(cr, 5.5);
+    cairo_arc(cr, m, m - 3, 11, PI, 2 * PI);
+    cairo_line_to(cr, m + 11, m + 4);
+    cairo_move_to(cr, m - 11, m + 4);
+    cairo_line_to(cr, m - 11, m - 3);
+    cairo_stroke(cr);
+    // Body.
+    RoundedRect(cr, m - 16, m - 1, 32, 25, 6);
+    OutlineThenFill(cr, 2.5, OUTLINE_BROWN, [&] { GoldFill(cr, m - 1, m + 24); });
+    Source(cr, {1, 1, 1}, 0.45);
+    RoundedRect(cr, m - 13, m + 1.5, 26, 5, 2.5);
+    cairo_fill(cr);
+    // Keyhole.
+    Source(cr, OUTLINE_BROWN, 0.95);
+    Circle(cr, m, m + 9, 3.6);
+    cairo_fill(cr);
+    cairo_move_to(cr, m - 2.2, m + 10);
+    cairo_line_to(cr, m + 2.2, m + 10);
+    cairo_line_to(cr, m + 3, m + 18);
+    cairo_line_to(cr, m - 3, m + 18);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+}
+
+void KeyPath(Cr cr) {
+    // Drawn pointing right from the bow at the origin; the caller turns it.
+    Circle(cr, 0, 0, 11);
+    cairo_rectangle(cr, 8, -3.5, 26, 7);
+    cairo_rectangle(cr, 25, 3, 4.5, 8);
+    cairo_rectangle(cr, 18, 3, 4.5, 6);
+}
+
+void DrawKey(Cr cr, double size) {
+    cairo_save(cr);
+    cairo_translate(cr, size * 0.28, size * 0.3);
+    cairo_rotate(cr, PI / 4);
+    cairo_scale(cr, 1.15, 1.15);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    KeyPath(cr);
+    Source(cr, OUTLINE_BROWN, 0.95);
+    cairo_set_line_width(cr, 3.5);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+    KeyPath(cr);
+    GoldFill(cr, -11, 11);
+    cairo_fill(cr);
+    // The hole in the bow and a shine along the shaft.
+    Source(cr, OUTLINE_BROWN, 0.95);
+    Circle(cr, 0, 0, 4.2);
+    cairo_fill(cr);
+    Source(cr, {1, 1, 1}, 0.55);
+    RoundedRect(cr, 10, -2.5, 22, 2.2, 1.1);
+    cairo_fill(cr);
+    cairo_set_line_width(cr, 2.0);
+    cairo_arc(cr, 0, 0, 7.8, PI * 1.05, PI * 1.6);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
+void DrawHammer(Cr cr, double size) {
+    cairo_save(cr);
+    cairo_translate(cr, size / 2 + 2, size / 2 + 2);
+    cairo_rotate(cr, -PI / 4);
+    // Handle: warm wood.
+    RoundedRect(cr, -4.5, -8, 9, 32, 4);
+    OutlineThenFill(cr, 2.5, OUTLINE_BROWN, [&] {
+        Gradient::Linear(-4.5, 0, 4.5, 0, {{0, Hex(0xE9A35A), 1}, {0.5, Hex(0xC47532), 1}, {1, Hex(0x8A4A1C), 1}})
+            .Use(cr);
+    });
+    // Head: polished steel.
+    RoundedRect(cr, -17, -21, 34, 15, 3.5);
+    OutlineThenFill(cr, 2.5, Hex(0x1E2233), [&] {
+        Gradient::Linear(0, -21, 0, -6, {{0, Hex(0xF4F7FF), 1}, {0.45, Hex(0xB7C0D6), 1}, {1, Hex(0x6C7591), 1}})
+            .Use(cr);
+    });
+    Source(cr, {1, 1, 1}, 0.7);
+    RoundedRect(cr, -14, -19, 28, 3, 1.5);
+    cairo_fill(cr);
+    // Striking faces.
+    Source(cr, Hex(0x4A5270), 0.9);
+    cairo_rectangle(cr, -17, -21, 3.5, 15);
+    cairo_rectangle(cr, 13.5, -21, 3.5, 15);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+void DrawCrossLaser(Cr cr, double size) {
+    const double m = size / 2;
+    const double reach = size / 2 - BLOCK_INSET - 3;
+    FillGlow(cr, m, m, size * 0.5, Lighten(LASER, 0.5), LASER, 0.7, 3.0);
+    for (int axis = 0; axis < 2; ++axis) {
+        cairo_save(cr);
+        cairo_translate(cr, m, m);
+        cairo_rotate(cr, axis * PI / 2);
+        Gradient::Linear(0, -9, 0, 9,
+                         {{0, LASER, 0}, {0.3, LASER, 0.7}, {0.5, Lighten(LASER, 0.8), 1}, {0.7, LASER, 0.7}, {1, LASER, 0}})
+            .Use(cr);
+        cairo_rectangle(cr, -reach, -9, 2 * reach, 18);
+        cairo_fill(cr);
+        Source(cr, {1, 1, 1}, 0.95);
+        RoundedRect(cr, -reach + 4, -1.8, 2 * reach - 8, 3.6, 1.8);
+        cairo_fill(cr);
+        cairo_restore(cr);
+    }
+    FillGlow(cr, m, m, 16, {1, 1, 1}, Lighten(LASER, 0.6), 1.0, 2.5);
+    Source(cr, {1, 1, 1}, 1.0);
+    StarPath(cr, m, m, 13, 3.5, PI / 4);
+    cairo_fill(cr);
+}
+
+// ---- Board pieces -------------------------------------------------------------------
+
+const Rgb CELL_TOP = Hex(0x161C47);
+const Rgb CELL_BOTTOM = Hex(0x20285E);
+
+void DrawEmptyCell(Cr cr, double size) {
+    const double inset = 3.0;
+    Gradient::Linear(0, inset, 0, size - inset, {{0, CELL_TOP, 1}, {1, CELL_BOTTOM, 1}}).Use(cr);
+    RoundedRect(cr, inset, inset, size - 2 * inset, size - 2 * inset, 10);
+    cairo_fill(cr);
+    // Inset: a shadow under the top edge and a faint catch-light on the bottom one.
+    cairo_save(cr);
+    RoundedRect(cr, inset, inset, size - 2 * inset, size - 2 * inset, 10);
+    cairo_clip(cr);
+    Gradient::Linear(0, inset, 0, inset + 12, {{0, NAVY_DEEP, 0.55}, {1, NAVY_DEEP, 0}}).Use(cr);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    Source(cr, Hex(0x6F7CD6), 0.16);
+    cairo_set_line_width(cr, 1.2);
+    RoundedRect(cr, inset + 0.6, inset + 0.6, size - 2 * inset - 1.2, size - 2 * inset - 1.2, 9.5);
+    cairo_stroke(cr);
+}
+
+void DrawHintCell(Cr cr, double size) {
+    DrawEmptyCell(cr, size);
+    const Rgb hint = Hex(0x9FF3FF);
+    cairo_save(cr);
+    RoundedRect(cr, 3, 3, size - 6, size - 6, 10);
+    cairo_clip(cr);
+    Gradient::Radial(size / 2, size / 2, size * 0.7, {{0, hint, 0.05}, {1, hint, 0.28}}).Use(cr);
+    cairo_paint(cr);
+    for (int i = 0; i < 4; ++i) {
+        Source(cr, hint, 0.12);
+        cairo_set_line_width(cr, 4.0 + 5.0 * i);
+        RoundedRect(cr, 3, 3, size - 6, size - 6, 10);
+        cairo_stroke(cr);
+    }
+    cairo_restore(cr);
+    Source(cr, Lighten(hint, 0.5), 0.95);
+    cairo_set_line_width(cr, 2.5);
+    RoundedRect(cr, 4.5, 4.5, size - 9, size - 9, 9);
+    cairo_stroke(cr);
+}
+
+void DrawLaserPreviewCell(Cr cr, double size) {
+    DrawEmptyCell(cr, size);
+    cairo_save(cr);
+    RoundedRect(cr, 3, 3, size - 6, size - 6, 10);
+    cairo_clip(cr);
+    Gradient::Radial(size / 2, size / 2, size * 0.62,
+                     {{0, Lighten(LASER, 0.35), 0.7}, {0.6, LASER, 0.45}, {1, LASER, 0.3}})
+        .Use(cr);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    Source(cr, Lighten(LASER, 0.45), 0.8);
+    cairo_set_line_width(cr, 2.0);
+    RoundedRect(cr, 4, 4, size - 8, size - 8, 9.5);
+    cairo_stroke(cr);
+}
+
+void DrawSlotOutlineCell(Cr cr, double size) {
+    Source(cr, {1, 1, 1}, 0.05);
+    RoundedRect(cr, 4, 4, size - 8, size - 8, 11);
+    cairo_fill(cr);
+    Source(cr, Hex(0xB8C4FF), 0.3);
+    cairo_set_line_width(cr, 2.5);
+    RoundedRect(cr, 5.25, 5.25, size - 10.5, size - 10.5, 10);
+    cairo_stroke(cr);
+}
+
+void DrawBoardFrame(Cr cr, double w, double h) {
+    const double margin = 20;
+    // Outer frame with a lit upper edge.
+    Gradient::Linear(0, 0, 0, h, {{0, Hex(0x2C3580), 1}, {1, Hex(0x1A2058), 1}}).Use(cr);
+    RoundedRect(cr, 1, 1, w - 2, h - 2, 30);
+    cairo_fill(cr);
+    Gradient::Linear(0, 0, 0, h, {{0, Hex(0x8D9CFF), 0.55}, {0.5, Hex(0x5A68D8), 0.2}, {1, Hex(0x3A46A8), 0.35}})
+        .Use(cr);
+    cairo_set_line_width(cr, 2.0);
+    RoundedRect(cr, 2, 2, w - 4, h - 4, 29);
+    cairo_stroke(cr);
+    // The well that holds the cells.
+    Source(cr, NAVY_DEEP, 0.92);
+    RoundedRect(cr, margin - 4, margin - 4, w - 2 * margin + 8, h - 2 * margin + 8, 16);
+    cairo_fill(cr);
+    cairo_save(cr);
+    RoundedRect(cr, margin - 4, margin - 4, w - 2 * margin + 8, h - 2 * margin + 8, 16);
+    cairo_clip(cr);
+    Gradient::Linear(0, margin - 4, 0, margin + 22, {{0, {0, 0, 0}, 0.5}, {1, {0, 0, 0}, 0}}).Use(cr);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    Source(cr, Hex(0x8D9CFF), 0.18);
+    cairo_set_line_width(cr, 1.5);
+    RoundedRect(cr, margin - 4.75, margin - 4.75, w - 2 * margin + 9.5, h - 2 * margin + 9.5, 16.5);
+    cairo_stroke(cr);
+}
+
+// A raised round plate with a soft lip, the look shared by the slot plates and buttons.
+void DrawRoundPlate(Cr cr, double size, Rgb top, Rgb bottom, double lip) {
+    const double m = size / 2;
+    const double r = m - 2;
+    Source(cr, Darken(bottom, 0.45), 1.0);
+    Circle(cr, m, m + lip / 2, r - lip / 2);
+    cairo_fill(cr);
+    Gradient::Linear(0, 2, 0, size - 2 - lip, {{0, top, 1}, {1, bottom, 1}}).Use(cr);
+    Circle(cr, m, m - lip / 2, r - lip / 2);
+    cairo_fill(cr);
+    Gradient::Linear(0, 2, 0, size * 0.6, {{0, {1, 1, 1}, 0.35}, {1, {1, 1, 1}, 0}}).Use(cr);
+    cairo_set_line_width(cr, 2.0);
+    Circle(cr, m, m - lip / 2, r - lip / 2 - 1);
+    cairo_stroke(cr);
+}
+
+void DrawPowerSlot(Cr cr, double size) {
+    const double m = size / 2;
+    Gradient::Radial(m, m * 0.9, m, {{0, Hex(0x2E3783), 1}, {0.8, Hex(0x1D2360), 1}, {1, Hex(0x171C50), 1}}).Use(cr);
+    Circle(cr, m, m, m - 2);
+    cairo_fill(cr);
+    cairo_save(cr);
+    Circle(cr, m, m, m - 2);
+    cairo_clip(cr);
+    Gradient::Linear(0, 0, 0, size * 0.3, {{0, {0, 0, 0}, 0.45}, {1, {0, 0, 0}, 0}}).Use(cr);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    Gradient::Linear(0, 0, 0, size, {{0, Hex(0x8D9CFF), 0.25}, {1, Hex(0x8D9CFF), 0.6}}).Use(cr);
+    cairo_set_line_width(cr, 2.5);
+    Circle(cr, m, m, m - 3.25);
+    cairo_stroke(cr);
+}
+
+void DrawBadge(Cr cr, double size) {
+    const double m = size / 2;
+    Source(cr, {0, 0, 0}, 0.3);
+    Circle(cr, m, m + 1.5, m - 2);
+    cairo_fill(cr);
+    Source(cr, {1, 1, 1}, 1.0);
+    Circle(cr, m, m, m - 2.5);
+    cairo_fill(cr);
+    Gradient::Linear(0, 5, 0, size - 5, {{0, Hex(0xFF6B6B), 1}, {1, Hex(0xD11A36), 1}}).Use(cr);
+    Circle(cr, m, m, m - 5.5);
+    cairo_fill(cr);
+    cairo_save(cr);
+    cairo_translate(cr, m, m * 0.62);
+    cairo_scale(cr, 1.0, 0.5);
+    FillGlow(cr, 0, 0, m * 0.6, {1, 1, 1}, {1, 1, 1}, 0.45, 2.0);
+    cairo_restore(cr);
+}
+
+void CrownPath(Cr cr, double s) {
+    cairo_move_to(cr, s * 0.14, s * 0.76);
+    cairo_line_to(cr, s * 0.08, s * 0.32);
+    cairo_line_to(cr, s * 0.32, s * 0.52);
+    cairo_line_to(cr, s * 0.5, s * 0.22);
+    cairo_line_to(cr, s * 0.68, s * 0.52);
+    cairo_line_to(cr, s * 0.92, s * 0.32);
+    cairo_line_to(cr, s * 0.86, s * 0.76);
+    cairo_close_path(cr);
+}
+
+void DrawBestScoreIcon(Cr cr, double s) {
+    CrownPath(cr, s);
+    OutlineThenFill(cr, 3.0, OUTLINE_BROWN, [&] { GoldFill(cr, s * 0.22, s * 0.86); });
+    // Band.
+    RoundedRect(cr, s * 0.13, s * 0.72, s * 0.74, s * 0.14, 3);
+    OutlineThenFill(cr, 2.5, OUTLINE_BROWN, [&] { GoldFill(cr, s * 0.70, s * 0.95); });
+    // Balls on the points and a ruby in the middle.
+    for (auto [x, y] : std::array<std::pair<double, double>, 3>{{{0.08, 0.3}, {0.5, 0.2}, {0.92, 0.3}}}) {
+        Circle(cr, s * x, s * y, s * 0.065);
+        OutlineThenFill(cr, 2.0, OUTLINE_BROWN, [&] { Source(cr, GOLD_LIGHT); });
+    }
+    Circle(cr, s * 0.5, s * 0.79, s * 0.055);
+    OutlineThenFill(cr, 1.5, OUTLINE_BROWN, [&] { Source(cr, GEM_COLOURS[0]); });
+    Source(cr, {1, 1, 1}, 0.5);
+    cairo_move_to(cr, s * 0.2, s * 0.64);
+    cairo_line_to(cr, s * 0.17, s * 0.42);
+    cairo_line_to(cr, s * 0.3, s * 0.56);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+}
+
+void DrawChestIcon(Cr cr, double w, double h) {
+    const double x0 = w * 0.08;
+    const double x1 = w * 0.92;
+    const double lidTop = h * 0.16;
+    const double lidBottom = h * 0.46;
+    const double bottom = h * 0.9;
+    const Rgb woodLight = Hex(0xC9733A);
+    const Rgb woodDark = Hex(0x7A3A16);
+    const Rgb outline = Hex(0x3A1806);
+
+    // Shadow under the chest.
+    cairo_save(cr);
+    cairo_translate(cr, w / 2, bottom + 2);
+    cairo_scale(cr, 1.0, 0.18);
+    FillGlow(cr, 0, 0, w * 0.46, {0, 0, 0}, {0, 0, 0}, 0.5, 2.0);
+    cairo_restore(cr);
+
+    // Box.
+    RoundedRect(cr, x0, lidBottom - 2, x1 - x0, bottom - lidBottom + 2, 6);
+    OutlineThenFill(cr, 3.0, outline, [&] {
+        Gradient::Linear(0, lidBottom, 0, bottom, {{0, woodLight, 1}, {1, woodDark, 1}}).Use(cr);
+    });
+    Source(cr, outline, 0.35);
+    cairo_set_line_width(cr, 1.5);
+    for (double y : {0.62, 0.76}) {
+        cairo_move_to(cr, x0 + 4, h * y);
+        cairo_line_to(cr, x1 - 4, h * y);
+    }
+    cairo_stroke(cr);
+
+    // Lid: a rounded barrel top.
+    cairo_move_to(cr, x0, lidBottom);
+    cairo_line_to(cr, x0, lidTop + h * 0.12);
+    cairo_curve_to(cr, x0, lidTop - h * 0.02, x1, lidTop - h * 0.02, x1, lidTop + h * 0.12);
+    cairo_line_to(cr, x1, lidBottom);
+    cairo_close_path(cr);
+    OutlineThenFill(cr, 3.0, outline, [&] {
+        Gradient::Linear(0, lidTop, 0, lidBottom, {{0, Lighten(woodLight, 0.2), 1}, {1, woodLight, 1}}).Use(cr);
+    });
+    Source(cr, {1, 1, 1}, 0.25);
+    cairo_set_line_width(cr, 3.0);
+    cairo_move_to(cr, x0 + 8, lidTop + h * 0.1);
+    cairo_curve_to(cr, x0 + 12, lidTop + h * 0.02, w * 0.4, lidTop + h * 0.01, w * 0.45, lidTop + h * 0.01);
+    cairo_stroke(cr);
+
+    // Gold bands: the rim between lid and box and a strap near each end.
+    RoundedRect(cr, x0 - 2, lidBottom - 5, x1 - x0 + 4, 10, 3);
+    OutlineThenFill(cr, 2.5, outline, [&] { GoldFill(cr, lidBottom - 5, lidBottom + 5); });
+    for (double x : {x0 + w * 0.1, x1 - w * 0.1 - 10}) {
+        RoundedRect(cr, x, lidTop + h * 0.03, 10, bottom - lidTop - h * 0.03, 3);
+        OutlineThenFill(cr, 2.5, outline, [&] { GoldFill(cr, lidTop, bottom); });
+    }
+    // Lock plate with a keyhole.
+    RoundedRect(cr, w / 2 - 11, lidBottom - 9, 22, 26, 5);
+    OutlineThenFill(cr, 2.5, outline, [&] { GoldFill(cr, lidBottom - 9, lidBottom + 17); });
+    Source(cr, outline, 0.95);
+    Circle(cr, w / 2, lidBottom + 1, 3.2);
+    cairo_fill(cr);
+    cairo_move_to(cr, w / 2 - 2, lidBottom + 2);
+    cairo_line_to(cr, w / 2 + 2, lidBottom + 2);
+    cairo_line_to(cr, w / 2 + 2.6, lidBottom + 10);
+    cairo_line_to(cr, w / 2 - 2.6, lidBottom + 10);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    Sparkle(cr, w * 0.8, h * 0.14, 9);
+    Sparkle(cr, w * 0.16, h * 0.6, 6, 0.8);
+}
+
+void PillPath(Cr cr, double x, double y, double w, double h) { RoundedRect(cr, x, y, w, h, h / 2); }
+
+void DrawChestBarBack(Cr cr, double w, double h) {
+    Source(cr, NAVY_DEEP, 0.92);
+    PillPath(cr, 1, 1, w - 2, h - 2);
+    cairo_fill(cr);
+    cairo_save(cr);
+    PillPath(cr, 1, 1, w - 2, h - 2);
+    cairo_clip(cr);
+    Gradient::Linear(0, 0, 0, h * 0.6, {{0, {0, 0, 0}, 0.55}, {1, {0, 0, 0}, 0}}).Use(cr);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    Gradient::Linear(0, 0, 0, h, {{0, Hex(0x8D9CFF), 0.2}, {1, Hex(0x8D9CFF), 0.55}}).Use(cr);
+    cairo_set_line_width(cr, 2.0);
+    PillPath(cr, 2, 2, w - 4, h - 4);
+    cairo_stroke(cr);
+}
+
+void DrawChestBarFill(Cr cr, double w, double h) {
+    const double inset = 4;
+    const double fw = w - 2 * inset;
+    const double fh = h - 2 * inset;
+    Gradient::Linear(0, inset, 0, h - inset,
+                     {{0, Hex(0xFFEB7A), 1}, {0.45, Hex(0xFFB524), 1}, {1, Hex(0xF07400), 1}})
+        .Use(cr);
+    PillPath(cr, inset, inset, fw, fh);
+    cairo_fill(cr);
+    cairo_save(cr);
+    PillPath(cr, inset, inset, fw, fh);
+    cairo_clip(cr);
+    // Candy stripes give the bar a sense of motion when it slides.
+    Source(cr, {1, 1, 1}, 0.13);
+    for (double x = -fh; x < w + fh; x += 22) {
+        cairo_move_to(cr, x, h);
+        cairo_line_to(cr, x + 10, h);
+        cairo_line_to(cr, x + 10 + h, 0);
+        cairo_line_to(cr, x + h, 0);
+        cairo_close_path(cr);
+    }
+    cairo_fill(cr);
+    Gradient::Linear(0, inset, 0, h / 2, {{0, {1, 1, 1}, 0.6}, {1, {1, 1, 1}, 0.05}}).Use(cr);
+    PillPath(cr, inset + fh * 0.3, inset + 1.5, fw - fh * 0.6, fh * 0.42);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    Source(cr, Hex(0x9A4300), 0.6);
+    cairo_set_line_width(cr, 1.2);
+    PillPath(cr, inset + 0.6, inset + 0.6, fw - 1.2, fh - 1.2);
+    cairo_stroke(cr);
+}
+
+void DrawMenuButton(Cr cr, double size) {
+    DrawRoundPlate(cr, size, Hex(0x4753B8), Hex(0x28307A), 5);
+    const double m = size / 2;
+    Source(cr, {0, 0, 0}, 0.25);
+    RoundedRect(cr, m - 10, m - 12, 7, 22, 3);
+    RoundedRect(cr, m + 3, m - 12, 7, 22, 3);
+    cairo_fill(cr);
+    Source(cr, {1, 1, 1}, 1.0);
+    RoundedRect(cr, m - 10, m - 14, 7, 22, 3);
+    RoundedRect(cr, m + 3, m - 14, 7, 22, 3);
+    cairo_fill(cr);
+}
+
+void DrawBackground(Cr cr, double w, double h) {
+    Gradient::Linear(0, 0, 0, h, {{0, Hex(0x232A74), 1}, {0.45, Hex(0x171C52), 1}, {1, Hex(0x0A0D2A), 1}}).Use(cr);
+    cairo_paint(cr);
+    // A soft violet light from above.
+    cairo_save(cr);
+    cairo_translate(cr, w / 2, h * 0.1);
+    cairo_scale(cr, 1.6, 1.0);
+    FillGlow(cr, 0, 0, w * 0.45, Hex(0x7B5CFF), Hex(0x4B3CC0), 0.28, 2.5);
+    cairo_restore(cr);
+    // Faint tumbling block outlines, fewer towards the bottom.
+    Random random(0xA27);
+    for (int i = 0; i < 46; ++i) {
+        const double x = random.Range(-10, w + 10);
+        const double y = h * std::pow(random.Uniform(), 1.3);
+        const double s = random.Range(10, 26);
+        cairo_save(cr);
+        cairo_translate(cr, x, y);
+        cairo_rotate(cr, random.Range(-0.5, 0.5));
+        Source(cr, Hex(0xA9B4FF), random.Range(0.03, 0.07) * (1.0 - 0.6 * y / h));
+        cairo_set_line_width(cr, 1.5);
+        RoundedRect(cr, -s / 2, -s / 2, s, s, s * 0.22);
+        cairo_stroke(cr);
+        cairo_restore(cr);
+    }
+    // Tiny stars.
+    for (int i = 0; i < 60; ++i) {
+        const double x = random.Range(0, w);
+        const double y = h * 0.7 * random.Uniform();
+        Source(cr, {1, 1, 1}, random.Range(0.08, 0.3));
+        Circle(cr, x, y, random.Range(0.5, 1.2));
+        cairo_fill(cr);
+    }
+}
+
+void DrawPanel(Cr cr, double w, double h) {
+    Source(cr, {0, 0, 0}, 0.3);
+    RoundedRect(cr, 2, 6, w - 4, h - 8, 34);
+    cairo_fill(cr);
+    Gradient::Linear(0, 0, 0, h, {{0, Hex(0x2B337E), 0.96}, {1, Hex(0x1A1F57), 0.96}}).Use(cr);
+    RoundedRect(cr, 2, 2, w - 4, h - 8, 34);
+    cairo_fill(cr);
+    Gradient::Linear(0, 0, 0, h, {{0, Hex(0xA9B4FF), 0.6}, {0.5, Hex(0x7482E8), 0.25}, {1, Hex(0x5360C8), 0.4}})
+        .Use(cr);
+    cairo_set_line_width(cr, 3.0);
+    RoundedRect(cr, 3.5, 3.5, w - 7, h - 11, 32.5);
+    cairo_stroke(cr);
+    Gradient::Linear(0, 6, 0, h * 0.35, {{0, {1, 1, 1}, 0.1}, {1, {1, 1, 1}, 0}}).Use(cr);
+    RoundedRect(cr, 8, 8, w - 16, h * 0.3, 28);
+    cairo_fill(cr);
+}
+
+void DrawButton(Cr cr, double w, double h) {
+    const double lip = 7;
+    const double r = (h - lip) / 2;
+    Source(cr, Hex(0x0F5F24), 1.0);
+    RoundedRect(cr, 2, lip + 1, w - 4, h - lip - 3, r);
+    cairo_fill(cr);
+    Gradient::Linear(0, 2, 0, h - lip, {{0, Hex(0x7CF08A), 1}, {0.5, Hex(0x3DCB55), 1}, {1, Hex(0x1F9E3A), 1}}).Use(cr);
+    RoundedRect(cr, 2, 2, w - 4, h - lip - 2, r);
+    cairo_fill(cr);
+    Gradient::Linear(0, 4, 0, h * 0.45, {{0, {1, 1, 1}, 0.55}, {1, {1, 1, 1}, 0.05}}).Use(cr);
+    RoundedRect(cr, 14, 6, w - 28, (h - lip) * 0.42, r * 0.7);
+    cairo_fill(cr);
+    Source(cr, Hex(0x0B4A1B), 0.5);
+    cairo_set_line_width(cr, 1.5);
+    RoundedRect(cr, 2.75, 2.75, w - 5.5, h - lip - 3.5, r);
+    cairo_stroke(cr);
+}
+
+// ---- Effects ------------------------------------------------------------------------
+
+void DrawGlow(Cr cr, double size) { FillGlow(cr, size / 2, size / 2, size / 2, {1, 1, 1}, {1, 1, 1}, 1.0); }
+
+void DrawBloom(Cr cr, double size, Rgb c) {
+    FillGlow(cr, size / 2, size / 2, size / 2, Lighten(c, 0.65), c, 1.0, 3.8);
+}
+
+void DrawShard(Cr cr, double size) {
+    // Greys, not colours: the shard is tinted at run time, and the greys become its facets.
+    const double s = size / 24.0;
+    auto facet = [&](std::initializer_list<std::pair<double, double>> points, double grey) {
+        bool first = true;
+        for (auto [x, y] : points) {
+            if (first) cairo_move_to(cr, x * s, y * s);
+            else cairo_line_to(cr, x * s, y * s);
+            first = false;
+        }
+        cairo_close_path(cr);
+        Source(cr, {grey, grey, grey}, 1.0);
+        cairo_fill(cr);
+    };
+    facet({{3, 7}, {15, 2}, {12, 12}}, 1.0);
+    facet({{15, 2}, {22, 14}, {12, 12}}, 0.82);
+    facet({{3, 7}, {12, 12}, {8, 22}}, 0.9);
+    facet({{12, 12}, {22, 14}, {8, 22}}, 0.65);
+}
+
+void DrawDust(Cr cr, double size) {
+    Random random(0xD057);
+    const double m = size / 2;
+    // Overlapping lumps rather than one disc, so it reads as a cloud of dust.
+    for (int i = 0; i < 9; ++i) {
+        const double a = random.Range(0, 2 * PI);
+        const double d = i == 0 ? 0.0 : random.Range(size * 0.1, size * 0.2);
+        const double r = size * (i == 0 ? 0.34 : random.Range(0.18, 0.26));
+        FillGlow(cr, m + std::cos(a) * d, m + std::sin(a) * d, std::min(r, m - d), {1, 1, 1}, {1, 1, 1}, 0.42, 3.0);
+    }
+}
+
+void DrawSpark(Cr cr, double size) {
+    const double m = size / 2;
+    FillGlow(cr, m, m, m, {1, 1, 1}, {1, 1, 1}, 0.6, 5.0);
+    Source(cr, {1, 1, 1}, 1.0);
+    StarPath(cr, m, m, m - 1, m * 0.16);
+    cairo_fill(cr);
+}
+
+// ---- Praise words -------------------------------------------------------------------
+
+struct PraiseLook {
+    std::string text;
+    std::vector<Stop> fill;  // top to bottom
+    Rgb outline;
+    Rgb glow;
+    int sparkles;
+};
+
+void DrawPraise(Cr cr, double w, double h, const PraiseLook& look) {
+    const double outer = 12.0;  // the dark outline's full width
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+
+    // Size the word to the box, letters a little condensed and leaning forward, and
+    // never taller than a comfortable cap height so short words do not shout.
+    const double slant = -0.16;
+    const double squeeze = 0.9;
+    cairo_set_font_size(cr, 100.0);
+    cairo_text_extents_t ext;
+    cairo_text_extents(cr, look.text.c_str(), &ext);
+    const double inkW = ext.width * squeeze + std::abs(slant) * ext.height;
+    const double room = w - 2 * outer - 10;
+    const double scale = std::min({room / inkW, (h - 2 * outer - 6) / ext.height, 0.78});
+
+    cairo_matrix_t font;
+    cairo_matrix_init(&font, 100.0 * scale * squeeze, 0, slant * 100.0 * scale, 100.0 * scale, 0, 0);
+    cairo_set_font_matrix(cr, &font);
+    cairo_text_extents(cr, look.text.c_str(), &ext);
+    const double x = (w - ext.width) / 2 - ext.x_bearing;
+    const double y = (h - ext.height) / 2 - ext.y_bearing - 2;
+    auto path = [&](double dx, double dy) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, x + dx, y + dy);
+        cairo_text_path(cr, look.text.c_str());
+    };
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+
+    // Warm glow behind the flashier words.
+    if (look.sparkles > 0) {
+        path(0, 0);
+        for (int i = 0; i < 4; ++i) {
+            Source(cr, look.glow, 0.07);
+            cairo_set_line_width(cr, outer + 6 + 5 * i);
+            cairo_stroke_preserve(cr);
+        }
+        cairo_new_path(cr);
+    }
+    // Drop shadow, dark outline, light inner outline, gradient fill, gloss.
+    path(0, 4);
+    Source(cr, Darken(look.outline, 0.5), 0.6);
+    cairo_set_line_width(cr, outer);
+    cairo_stroke_preserve(cr);
+    cairo_fill(cr);
+    path(0, 0);
+    Source(cr, look.outline, 1.0);
+    cairo_set_line_width(cr, outer);
+    cairo_stroke(cr);
+    path(0, 0);
+    Source(cr, {1, 1, 1}, 0.95);
+    cairo_set_line_width(cr, 4.0);
+    cairo_stroke_preserve(cr);
+    const double top = y + ext.y_bearing;
+    const double bottom = top + ext.height;
+    Gradient::Linear(0, top, 0, bottom, look.fill).Use(cr);
+    cairo_fill_preserve(cr);
+    cairo_save(cr);
+    cairo_clip(cr);
+    Gradient::Linear(0, top, 0, top + ext.height * 0.5, {{0, {1, 1, 1}, 0.55}, {1, {1, 1, 1}, 0.0}}).Use(cr);
+    cairo_rectangle(cr, 0, top, w, ext.height * 0.46);
+    cairo_fill(cr);
+    cairo_restore(cr);
+
+    // Sparkles around the word, in fixed spots so every build matches.
+    const std::array<std::array<double, 3>, 6> spots{{{0.1, 0.2, 14},
+                                                      {0.9, 0.78, 13},
+                                                      {0.8, 0.14, 10},
+                                                      {0.2, 0.84, 9},
+                                                      {0.52, 0.1, 8},
+                                                      {0.62, 0.9, 7}}};
+    for (int i = 0; i < std::min<int>(look.sparkles, static_cast<int>(spots.size())); ++i) {
+        const auto& s = spots[static_cast<std::size_t>(i)];
+        Sparkle(cr, w * s[0], h * s[1], s[2]);
+    }
+}
+
+std::vector<PraiseLook> PraiseLooks() {
+    // From cool and calm to hot and flashy as the combo grows.
+    return {
+        {"GOOD!", {{0, Hex(0xD8FBFF), 1}, {0.5, Hex(0x5FD8FF), 1}, {1, Hex(0x2287F0), 1}}, Hex(0x0C2466), {}, 0},
+        {"GREAT!", {{0, Hex(0xF0FFB0), 1}, {0.5, Hex(0x8FE84A), 1}, {1, Hex(0x2FAE3A), 1}}, Hex(0x0C431B), {}, 0},
+        {"AWESOME!", {{0, Hex(0xFFFBD0), 1}, {0.5, Hex(0xFFE04A), 1}, {1, Hex(0xFFA81A), 1}}, Hex(0x6A3400),
+         Hex(0xFFD54A), 2},
+        {"EXCELLENT!", {{0, Hex(0xFFF0B0), 1}, {0.5, Hex(0xFFA53A), 1}, {1, Hex(0xFF5A14), 1}}, Hex(0x5E1800),
+         Hex(0xFF9A3A), 3},
+        {"PERFECT!", {{0, Hex(0xFFE2EC), 1}, {0.5, Hex(0xFF6A8E), 1}, {1, Hex(0xE8174F), 1}}, Hex(0x4E0622),
+         Hex(0xFF5C8A), 4},
+        {"AMAZING!",
+         {{0, Hex(0xFFF7B0), 1}, {0.35, Hex(0xFFB524), 1}, {0.7, Hex(0xFF4F7A), 1}, {1, Hex(0xB73DF2), 1}},
+         Hex(0x32084F), Hex(0xFF6AD5), 6},
+    };
+}
+
+// ---- Sheets -------------------------------------------------------------------------
+
+struct SpriteDef {
+    std::string name;
+    int w;
+    int h;
+    std::function<void(Cr)> draw;
+    int pixelsPerUnit = 0;  // 0: the sheet's own
+};
+
+struct SheetDef {
+    std::string name;
+    int rowWidth;  // sprites wrap onto a new row past this width
+    std::vector<SpriteDef> sprites;
+};
+
+SpriteDef Square(const std::string& name, int size, const std::function<void(Cr, double)>& draw) {
+    return {name, size, size, [=](Cr cr) { draw(cr, size); }};
+}
+
+SpriteDef Box(const std::string& name, int w, int h, const std::function<void(Cr, double, double)>& draw) {
+    return {name, w, h, [=](Cr cr) { draw(cr, w, h); }};
+}
+
+SheetDef GemSheet(const std::string& name, const std::function<void(Cr, double, Rgb)>& draw) {
+    SheetDef sheet{name, 4 * CELL + 3 * GAP, {}};
+    for (std::size_t i = 0; i < GEM_COLOURS.size(); ++i) {
+        const Rgb c = GEM_COLOURS[i];
+        sheet.sprites.push_back(Square(name + "_" + std::to_string(i), CELL, [=](Cr cr, double s) { draw(cr, s, c); }));
+    }
+    return sheet;
+}
+
+std::vector<SheetDef> AllSheets() {
+    std::vector<SheetDef> sheets;
+    sheets.push_back(GemSheet("GemsNormal", [](Cr cr, double s, Rgb c) { DrawBlock(cr, s, NormalLook(c)); }));
+    sheets.push_back(GemSheet("GemsHighlited", [](Cr cr, double s, Rgb c) { DrawBlock(cr, s, HighlightedLook(c)); }));
+    sheets.push_back(GemSheet("GemsDisabled", [](Cr cr, double s, Rgb c) { DrawBlock(cr, s, DisabledLook(c)); }));
+    sheets.push_back(GemSheet("GemsWithBomb", [](Cr cr, double s, Rgb c) {
+        DrawBlock(cr, s, NormalLook(c));
+        DrawBlastMark(cr, s, c);
+    }));
+
+    const BlockLook lockBlock{Hex(0x5B6684), 0.3, 0.7};
+    const BlockLook keyBlock{Hex(0x7A45E0)};
+    const BlockLook hammerBlock{Hex(0x17A6A0)};
+    const BlockLook laserBlock{Hex(0x3A2A8C)};
+    SheetDef board{"Board", 1044, {}};
+    board.sprites = {
+        Square("EmptyCell", CELL, DrawEmptyCell),
+        Square("HintCell", CELL, DrawHintCell),
+        Square("LaserPreviewCell", CELL, DrawLaserPreviewCell),
+        Square("LockCell", CELL, [=](Cr cr, double s) { DrawBlock(cr, s, lockBlock); DrawPadlock(cr, s); }),
+        Square("KeyCell", CELL, [=](Cr cr, double s) { DrawBlock(cr, s, keyBlock); DrawKey(cr, s); }),
+        Square("HammerCell", CELL, [=](Cr cr, double s) { DrawBlock(cr, s, hammerBlock); DrawHammer(cr, s); }),
+        Square("CrossLaserCell", CELL, [=](Cr cr, double s) { DrawBlock(cr, s, laserBlock); DrawCrossLaser(cr, s); }),
+        Square("SlotOutlineCell", CELL, DrawSlotOutlineCell),
+        Box("BoardFrame", 8 * CELL + 40, 8 * CELL + 40, DrawBoardFrame),
+        Square("PowerSlot", 120, DrawPowerSlot),
+        Square("Badge", 48, DrawBadge),
+        Square("BestScoreIcon", 64, DrawBestScoreIcon),
+        Box("ChestIcon", 112, 104, DrawChestIcon),
+        Box("ChestBarBack", 420, 36, DrawChestBarBack),
+        Box("ChestBarFill", 420, 36, DrawChestBarFill),
+        Square("MenuButton", 72, DrawMenuButton),
+        Box("Background", 360, 640, DrawBackground),
+        Box("Panel", 600, 400, DrawPanel),
+        Box("Button", 300, 96, DrawButton),
+    };
+    // The background is drawn at half resolution and shown at twice its size.
+    for (SpriteDef& s : board.sprites)
+        if (s.name == "Background") s.pixelsPerUnit = 64;
+    sheets.push_back(board);
+
+    SheetDef effects{"Effects", 1024, {}};
+    effects.sprites = {Square("Glow", 128, DrawGlow), Square("Shard", 24, DrawShard), Square("Dust", 48, DrawDust),
+                       Square("Spark", 32, DrawSpark)};
+    for (std::size_t i = 0; i < GEM_COLOURS.size(); ++i) {
+        const Rgb c = GEM_COLOURS[i];
+        effects.sprites.push_back(Square("Bloom_" + std::to_string(i), 128, [=](Cr cr, double s) { DrawBloom(cr, s, c); }));
+    }
+    sheets.push_back(effects);
+
+    SheetDef praise{"ClapText", 2 * 420 + GAP, {}};
+    const std::array<std::string, 6> words{"Good", "Great", "Awesome", "Excellent", "Perfect", "Amazing"};
+    const std::vector<PraiseLook> looks = PraiseLooks();
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const PraiseLook look = looks[i];
+        praise.sprites.push_back(
+            Box("ClapText_" + words[i], 420, 120, [=](Cr cr, double w, double h) { DrawPraise(cr, w, h, look); }));
+    }
+    sheets.push_back(praise);
+    return sheets;
+}
+
+// ---- Packing and writing ------------------------------------------------------------
+
+struct Placed {
+    const SpriteDef* sprite;
+    int x;
+    int y;
+};
+
+// Shelf packing, tallest sprites first so the rows waste little; the result stays in
+// list order, because the atlas order is what the game indexes by.
+std::vector<Placed> PackInRows(const SheetDef& sheet, int& width, int& height) {
+    std::vector<std::size_t> order(sheet.sprites.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return sheet.sprites[a].h > sheet.sprites[b].h; });
+
+    std::vector<Placed> placed(sheet.sprites.size());
+    int x = 0;
+    int y = 0;
+    int rowHeight = 0;
+    width = 0;
+    for (std::size_t i : order) {
+        const SpriteDef& s = sheet.sprites[i];
+        if (x > 0 && x + s.w > sheet.rowWidth) {
+            x = 0;
+            y += rowHeight + GAP;
+            rowHeight = 0;
+        }
+        placed[i] = {&s, x, y};
+        width = std::max(width, x + s.w);
+        rowHeight = std::max(rowHeight, s.h);
+        x += s.w + GAP;
+    }
+    height = y + rowHeight;
+    return placed;
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) throw std::runtime_error("could not write " + path.string());
+}
+
+std::string AtlasText(const SheetDef& sheet, const std::vector<Placed>& placed) {
+    std::string text = "{\n  \"texture\": \"" + sheet.name + ".png\",\n  \"pixelsPerUnit\": " +
+                       std::to_string(PIXELS_PER_UNIT) + ",\n  \"sprites\": [\n";
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        const Placed& p = placed[i];
+        Json entry{{"name", p.sprite->name}, {"x", p.x},         {"y", p.y},         {"w", p.sprite->w},
+                   {"h", p.sprite->h},       {"pivotX", 0.5},    {"pivotY", 0.5}};
+        if (p.sprite->pixelsPerUnit > 0) entry["pixelsPerUnit"] = p.sprite->pixelsPerUnit;
+        text += "    " + entry.dump() + (i + 1 < placed.size() ? ",\n" : "\n");
+    }
+    return text + "  ]\n}\n";
+}
+
+void WriteSheet(const SheetDef& sheet, const fs::path& dir) {
+    int width = 0;
+    int height = 0;
+    const std::vector<Placed> placed = PackInRows(sheet, width, height);
+
+    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height), cairo_surface_destroy);
+    std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo_create(surface.get()), cairo_destroy);
+    cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_BEST);
+    for (const Placed& p : placed) {
+        cairo_save(cr.get());
+        cairo_translate(cr.get(), p.x, p.y);
+        cairo_rectangle(cr.get(), 0, 0, p.sprite->w, p.sprite->h);
+        cairo_clip(cr.get());
+        p.sprite->draw(cr.get());
+        cairo_restore(cr.get());
+    }
+    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
+        throw std::runtime_error(sheet.name + ": " + cairo_status_to_string(cairo_status(cr.get())));
+
+    const fs::path png = dir / (sheet.name + ".png");
+    cairo_surface_flush(surface.get());
+    if (cairo_surface_write_to_png(surface.get(), png.string().c_str()) != CAIRO_STATUS_SUCCESS)
+        throw std::runtime_error("could not write " + png.string());
+    const fs::path atlas = dir / (sheet.name + ".json");
+    WriteText(atlas, AtlasText(sheet, placed));
+    std::cout << "artgen: wrote " << png.string() << " (" << width << " x " << height << ", "
+              << placed.size() << " sprites) and " << atlas.filename().string() << "\n";
+}
+
+fs::path ContentDir(int argc, char** argv) {
+    const fs::path given = argc > 1 ? fs::path(argv[1]) : fs::current_path();
+    if (fs::is_directory(given / "content")) return given / "content";
+    if (fs::is_directory(given)) return given;
+    throw std::runtime_error("no such directory: " + given.string());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        const fs::path dir = ContentDir(argc, argv) / "sprites";
+        fs::create_directories(dir);
+        for (const SheetDef& sheet : AllSheets()) WriteSheet(sheet, dir);
+        return 0;
+    } catch (const std::exception& e) {
+        std::cerr << "artgen: " << e.what() << "\n";
+        return 1;
+    }
+}
