@@ -1,0 +1,211 @@
+#include "game/model/Model.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <utility>
+
+#include "engine/Application.h"
+#include "engine/Debug.h"
+
+namespace game {
+
+namespace {
+
+constexpr int kLayoutReach = 2;  // cells sit at -2..2 from the anchor
+
+template <class Project>
+int LargestOf(const std::vector<CellData>& cells, Project project) {
+    if (cells.empty()) {
+        return 0;
+    }
+    int largest = project(cells.front());
+    for (const CellData& cell : cells) {
+        largest = std::max(largest, project(cell));
+    }
+    return largest;
+}
+
+std::string Describe(std::size_t index, const PatternData& entry) {
+    return "entry " + std::to_string(index) + " (id " + std::to_string(entry.id) + ")";
+}
+
+std::string Slot(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
+
+bool Fail(std::string* error, const std::string& message) {
+    if (error != nullptr) {
+        *error = "level file: " + message;
+    }
+    return false;
+}
+
+bool CheckBoard(const GridData& grid, std::string* error) {
+    // Every line test takes noOfRow as the length of a line, in both directions.
+    if (grid.noOfRow <= 0 || grid.noOfRow != grid.noOfColumn) {
+        return Fail(error, "the board must be square with at least one cell, not noOfRow " +
+                               std::to_string(grid.noOfRow) + " x noOfColumn " + std::to_string(grid.noOfColumn));
+    }
+    if (grid.patternData.empty()) {
+        return Fail(error, "the piece catalogue (patternData) is empty");
+    }
+    return true;
+}
+
+bool CheckCells(std::size_t index, const PatternData& entry, std::string* error) {
+    if (entry.cellData.empty()) {
+        return Fail(error, Describe(index, entry) + " has no cells");
+    }
+    std::set<std::pair<int, int>> taken;
+    for (const CellData& cell : entry.cellData) {
+        // A piece with a cell off the layout or two on one slot could never be placed.
+        if (std::abs(cell.x) > kLayoutReach || std::abs(cell.y) > kLayoutReach) {
+            return Fail(error,
+                        Describe(index, entry) + ": cell " + Slot(cell.x, cell.y) + " lies outside the 5 x 5 layout");
+        }
+        if (!taken.insert({cell.x, cell.y}).second) {
+            return Fail(error, Describe(index, entry) + ": two cells on slot " + Slot(cell.x, cell.y));
+        }
+    }
+    if (!taken.contains({0, 0})) {
+        engine::Debug::LogWarning("level file: " + Describe(index, entry) +
+                                  " has no cell at (0, 0); it is anchored on the layout's corner slot instead");
+    }
+    return true;
+}
+
+void WarnAboutOddEntries(const GridData& grid) {
+    std::set<int> seen;
+    for (std::size_t i = 0; i < grid.patternData.size(); ++i) {
+        const PatternData& entry = grid.patternData[i];
+        if (!seen.insert(entry.id).second) {
+            engine::Debug::LogWarning("level file: " + Describe(i, entry) +
+                                      " shares its id with an earlier entry; the draw tells pieces apart by id");
+        }
+        if (entry.isMagicPattern) {
+            engine::Debug::LogWarning("level file: " + Describe(i, entry) + " is marked as a power-up piece");
+        }
+    }
+}
+
+// Empty, or more than one id: a slot drawing from it can always find a piece unlike the
+// one before, so the redraw loop ends.
+bool DrawCanFinish(const std::set<int>& ids) { return ids.empty() || ids.size() >= 2; }
+
+std::string OnlyId(const std::set<int>& ids) { return std::to_string(*ids.begin()); }
+
+bool CheckDrawPools(const GridData& grid, std::string* error) {
+    std::set<int> everyId;
+    std::set<int> thresholds{0};
+    for (const PatternData& entry : grid.patternData) {
+        everyId.insert(entry.id);
+        thresholds.insert(std::max(0, entry.minBestScore));
+    }
+    if (!DrawCanFinish(everyId)) {
+        return Fail(error, "every piece has id " + OnlyId(everyId) +
+                               "; the draw needs at least two different ids to avoid repeating a piece");
+    }
+    // The pools only change where a minBestScore is reached.
+    for (const int score : thresholds) {
+        std::set<int> mainPool;
+        std::set<int> thirdSlotPool;
+        for (const PatternData& entry : grid.patternData) {
+            if (score >= entry.minBestScore) {
+                (entry.frequency == 0 ? mainPool : thirdSlotPool).insert(entry.id);
+            }
+        }
+        if (!DrawCanFinish(mainPool)) {
+            return Fail(error, "at score " + std::to_string(score) +
+                                   " every piece for the first two slots (frequency 0) has id " + OnlyId(mainPool) +
+                                   "; the draw needs none or at least two different ids");
+        }
+        if (!DrawCanFinish(thirdSlotPool)) {
+            return Fail(error, "at score " + std::to_string(score) +
+                                   " every piece for the third slot (frequency not 0) has id " + OnlyId(thirdSlotPool) +
+                                   "; the draw needs none or at least two different ids");
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int PatternData::MaxRow() const {
+    if (maxRow == 0) {
+        maxRow = cellData.empty() ? 0 : LargestOf(cellData, [](const CellData& c) { return std::abs(c.y); }) + 1;
+    }
+    return maxRow;
+}
+
+int PatternData::MaxColumn() const {
+    if (maxColumn == 0) {
+        maxColumn = cellData.empty() ? 0 : LargestOf(cellData, [](const CellData& c) { return std::abs(c.x); }) + 1;
+    }
+    return maxColumn;
+}
+
+int PatternData::MaxX() const {
+    return LargestOf(cellData, [](const CellData& c) { return c.x; });
+}
+
+int PatternData::MinX() const {
+    return -LargestOf(cellData, [](const CellData& c) { return -c.x; });
+}
+
+int PatternData::MaxY() const {
+    return LargestOf(cellData, [](const CellData& c) { return c.y; });
+}
+
+int PatternData::MinY() const {
+    return -LargestOf(cellData, [](const CellData& c) { return -c.y; });
+}
+
+std::unique_ptr<PatternData> PatternData::DeepClone() const {
+    // Cells are held by value, so a copy owns cells of its own.
+    return std::make_unique<PatternData>(*this);
+}
+
+std::string LoadLevelText(std::string* error) {
+    const std::filesystem::path file = engine::Application::contentPath() / "GameLevel.json";
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        if (error != nullptr) {
+            *error = "level file: cannot read " + file.string();
+        }
+        return {};
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) {
+        if (error != nullptr) {
+            *error = "level file: reading " + file.string() + " failed";
+        }
+        return {};
+    }
+    return std::move(text).str();
+}
+
+std::optional<GridData> LoadGridData(const std::string& jsonText, std::string* error) {
+    std::string parseError;
+    std::optional<GridData> grid = engine::ParseRecord<GridData>(jsonText, &parseError);
+    if (!grid) {
+        Fail(error, parseError);
+        return std::nullopt;
+    }
+    if (!CheckBoard(*grid, error)) {
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < grid->patternData.size(); ++i) {
+        if (!CheckCells(i, grid->patternData[i], error)) {
+            return std::nullopt;
+        }
+    }
+    if (!CheckDrawPools(*grid, error)) {
+        return std::nullopt;
+    }
+    WarnAboutOddEntries(*grid);
+    return grid;
+}
+
+}  // namespace game
