@@ -7,7 +7,8 @@
 //              and animators
 //   OnApplicationPause(bool) when the app goes to the background (true) or returns (false)
 //   OnDisable  when the object is deactivated, the component disabled, or before OnDestroy
-//   OnDestroy  at the end of the frame in which the object or component was destroyed
+//   OnDestroy  at the end of the frame in which the object or component was destroyed, for
+//              a component that had its Awake
 // Components of a scene are called in creation order.
 #pragma once
 

@@ -19,6 +19,7 @@ GameObject::~GameObject() = default;
 void GameObject::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->owner_ = this;
+    raw->destroyed_ = destroyed_;
     components_.push_back(std::move(component));
     scene_->RegisterComponent(raw);
     scene_->DeliverAwakeAndEnable(*raw);
@@ -33,7 +34,12 @@ void GameObject::SetActive(bool value) {
 }
 
 void GameObject::OnParentChanged() {
-    scene_->OnRootChanged(transform_, transform_.parent() == nullptr);
+    const Transform* parent = transform_.parent();
+    scene_->OnRootChanged(transform_, parent == nullptr);
+    if (parent != nullptr && parent->gameObject().destroyed_ && !destroyed_) {
+        scene_->Destroy(this);  // a child goes with its parent, even one added late
+        return;
+    }
     RefreshActiveInHierarchy();
 }
 
@@ -49,7 +55,10 @@ void GameObject::RefreshActiveInHierarchy() {
     if (nowActive) {
         scene_->DeliverActivation(*this, true);
     }
-    for (Transform* child : transform_.children()) {
+    // A copy: a hook on the way may re-parent children or add new ones (which take their
+    // state from this object when they arrive).
+    const std::vector<Transform*> children = transform_.children();
+    for (Transform* child : children) {
         child->gameObject().RefreshActiveInHierarchy();
     }
     if (!nowActive) {
@@ -57,9 +66,9 @@ void GameObject::RefreshActiveInHierarchy() {
     }
 }
 
-void GameObject::RemoveDestroyedComponents() {
+void GameObject::RemoveComponent(const Component* component) {
     components_.erase(std::remove_if(components_.begin(), components_.end(),
-                                     [](const auto& c) { return c->destroyed(); }),
+                                     [component](const auto& c) { return c.get() == component; }),
                       components_.end());
 }
 

@@ -36,7 +36,8 @@ public:
     bool destroyed() const { return destroyed_; }
 
     // Adds a component; its Awake/OnEnable follow at once when the object is active and no
-    // build is in progress (inside a build they follow when the build ends).
+    // build is in progress (inside a build they follow when the build ends). One added to a
+    // destroyed object goes with it, and no hook reaches it.
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
@@ -97,7 +98,7 @@ private:
     void Attach(std::unique_ptr<Component> component);
     void OnParentChanged();
     void RefreshActiveInHierarchy();
-    void RemoveDestroyedComponents();
+    void RemoveComponent(const Component* component);
 
     Scene* scene_;
     std::string name_;

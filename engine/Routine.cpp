@@ -19,6 +19,33 @@ void Routine::promise_type::unhandled_exception() {
     }
 }
 
+void Routine::promise_type::SetWait(RoutineWait::Kind kind, double until, RoutineHandle other) noexcept {
+    wait.kind = kind;
+    wait.frame = detail::CurrentFrame();
+    wait.until = until;
+    wait.predicate = nullptr;
+    wait.other = other;
+}
+
+void NextFrame::await_suspend(Routine::Handle h) const noexcept { h.promise().SetWait(RoutineWait::Kind::Frame); }
+
+void WaitForSeconds::await_suspend(Routine::Handle h) const noexcept {
+    h.promise().SetWait(RoutineWait::Kind::GameTime, detail::CurrentGameTime() + static_cast<double>(seconds));
+}
+
+void WaitForSecondsRealtime::await_suspend(Routine::Handle h) const noexcept {
+    h.promise().SetWait(RoutineWait::Kind::RealTime, detail::CurrentRealTime() + static_cast<double>(seconds));
+}
+
+void WaitUntil::await_suspend(Routine::Handle h) const {
+    h.promise().SetWait(RoutineWait::Kind::Predicate);
+    h.promise().wait.predicate = predicate;
+}
+
+void RoutineAwaiter::await_suspend(Routine::Handle h) const noexcept {
+    h.promise().SetWait(RoutineWait::Kind::Routine, 0.0, other);
+}
+
 Routine& Routine::operator=(Routine&& other) noexcept {
     if (this != &other) {
         if (handle_) {
@@ -39,34 +66,49 @@ Routine::~Routine() {
 bool RoutineHandle::IsRunning() const { return detail::RoutineRunning(*this); }
 
 namespace detail {
-std::int64_t CurrentFrame() {
+std::int64_t CurrentFrame() noexcept {
     Scene* scene = Scene::Active();
     return scene != nullptr ? scene->time().frameCount : 0;
 }
-double CurrentGameTime() {
+double CurrentGameTime() noexcept {
     Scene* scene = Scene::Active();
     return scene != nullptr ? scene->time().time : 0.0;
 }
-double CurrentRealTime() {
+double CurrentRealTime() noexcept {
     Scene* scene = Scene::Active();
     return scene != nullptr ? scene->time().realtimeSinceStartup : 0.0;
 }
-bool RoutineRunning(RoutineHandle handle) {
+bool RoutineRunning(RoutineHandle handle) noexcept {
     Scene* scene = Scene::Active();
     return scene != nullptr && handle && scene->routines().IsRunning(handle);
 }
+bool CurrentRoutineStopped() noexcept {
+    Scene* scene = Scene::Active();
+    return scene != nullptr && scene->routines().CurrentStopped();
+}
 }  // namespace detail
+
+namespace {
+// Game and real time are doubles summed frame by frame and waits are given in float seconds;
+// without a little slack a 0.1 s wait on 0.05 s frames would end a frame late.
+constexpr double kWaitSlack = 1e-6;
+}  // namespace
 
 RoutineScheduler::~RoutineScheduler() { Clear(); }
 
 void RoutineScheduler::Clear() {
-    for (auto& entry : entries_) {
-        if (entry->handle) {
-            entry->handle.destroy();
+    // Frames are destroyed after the list is emptied, so that a destructor in one of them that
+    // reaches back into the scheduler finds nothing to touch.
+    std::vector<std::unique_ptr<Entry>> entries;
+    entries.swap(entries_);
+    ready_.clear();
+    for (auto& entry : entries) {
+        entry->finished = true;
+        if (Routine::Handle h = entry->handle) {
             entry->handle = nullptr;
+            h.destroy();
         }
     }
-    entries_.clear();
 }
 
 RoutineHandle RoutineScheduler::Start(Routine routine, Component* owner) {
@@ -81,44 +123,99 @@ RoutineHandle RoutineScheduler::Start(Routine routine, Component* owner) {
     Entry* raw = entry.get();
     entries_.push_back(std::move(entry));
     const RoutineHandle handle{raw->id};
-    Resume(*raw);  // runs the body up to its first wait
+    if (depth_ >= kMaxNestedStarts) {
+        ready_.push_back(raw->id);  // run by the loop once the routines above it wait
+    } else {
+        Resume(*raw);  // runs the body up to its first wait
+    }
     return handle;
 }
 
 void RoutineScheduler::Resume(Entry& entry) {
+    entry.begun = true;
     entry.running = true;
-    ++walkDepth_;
+    Entry* outer = current_;
+    current_ = &entry;
+    ++depth_;
     entry.handle.resume();
-    --walkDepth_;
+    --depth_;
+    current_ = outer;
     entry.running = false;
-    if (entry.handle.done()) {
-        entry.finished = true;
+    if (entry.handle.done() || entry.stopRequested) {
+        Finish(entry);
+    } else {
+        WaitForOther(entry);
     }
-    if (entry.finished || entry.stopRequested) {
-        Destroy(entry);
+    if (depth_ == 0) {
+        RunReady();
     }
 }
 
-void RoutineScheduler::Destroy(Entry& entry) {
+void RoutineScheduler::WaitForOther(Entry& entry) {
+    const RoutineWait& wait = entry.handle.promise().wait;
+    if (wait.kind != RoutineWait::Kind::Routine) {
+        return;
+    }
+    if (Entry* other = Find(wait.other); other != nullptr && !other->finished) {
+        other->waiters.push_back(entry.id);
+    } else {
+        ready_.push_back(entry.id);
+    }
+}
+
+// The loop that keeps the stack flat: deferred starts and routines whose awaited routine has
+// ended run from here, one after another, instead of inside each other.
+void RoutineScheduler::RunReady() {
+    if (runningReady_) {
+        return;
+    }
+    runningReady_ = true;
+    while (!ready_.empty()) {
+        const RoutineHandle next{ready_.front()};
+        ready_.pop_front();
+        if (Entry* entry = Find(next); entry != nullptr && IsReady(*entry)) {
+            Resume(*entry);
+        }
+    }
+    runningReady_ = false;
+}
+
+bool RoutineScheduler::IsReady(const Entry& entry) const {
+    if (entry.finished || entry.running || !entry.handle) {
+        return false;
+    }
+    if (!entry.begun) {
+        return true;
+    }
+    const RoutineWait& wait = entry.handle.promise().wait;
+    return wait.kind == RoutineWait::Kind::Routine && !IsRunning(wait.other);
+}
+
+void RoutineScheduler::StopEntry(Entry& entry) {
     if (entry.running) {
         entry.stopRequested = true;  // destroyed by Resume as soon as it suspends
         return;
     }
-    if (entry.handle) {
-        entry.handle.destroy();
-        entry.handle = nullptr;
-    }
+    Finish(entry);
+}
+
+void RoutineScheduler::Finish(Entry& entry) {
     entry.finished = true;
     entry.owner = nullptr;
+    for (const std::uint64_t waiter : entry.waiters) {
+        ready_.push_back(waiter);
+    }
+    entry.waiters.clear();
+    if (Routine::Handle h = entry.handle) {
+        entry.handle = nullptr;
+        h.destroy();
+    }
 }
 
 RoutineScheduler::Entry* RoutineScheduler::Find(RoutineHandle handle) {
-    for (auto& entry : entries_) {
-        if (entry->id == handle.id) {
-            return entry.get();
-        }
-    }
-    return nullptr;
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), handle.id,
+                               [](const std::unique_ptr<Entry>& e, std::uint64_t id) { return e->id < id; });
+    return it != entries_.end() && (*it)->id == handle.id ? it->get() : nullptr;
 }
 
 const RoutineScheduler::Entry* RoutineScheduler::Find(RoutineHandle handle) const {
@@ -127,7 +224,7 @@ const RoutineScheduler::Entry* RoutineScheduler::Find(RoutineHandle handle) cons
 
 void RoutineScheduler::Stop(RoutineHandle handle) {
     if (Entry* entry = Find(handle); entry != nullptr && !entry->finished) {
-        Destroy(*entry);
+        StopEntry(*entry);
     }
 }
 
@@ -135,7 +232,7 @@ void RoutineScheduler::StopAllOf(const Component* owner) {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         Entry& entry = *entries_[i];
         if (entry.owner == owner && !entry.finished) {
-            Destroy(entry);
+            StopEntry(entry);
         }
     }
 }
@@ -153,21 +250,23 @@ std::size_t RoutineScheduler::RunningCount() const {
 
 bool RoutineScheduler::IsDue(const Entry& entry, std::int64_t frame, double gameTime, double realTime) const {
     const RoutineWait& wait = entry.handle.promise().wait;
+    if (wait.kind == RoutineWait::Kind::Routine) {
+        return !IsRunning(wait.other);
+    }
     if (frame <= wait.frame) {
         return false;
     }
     switch (wait.kind) {
         case RoutineWait::Kind::None:
         case RoutineWait::Kind::Frame:
+        case RoutineWait::Kind::Routine:
             return true;
         case RoutineWait::Kind::GameTime:
-            return gameTime >= wait.until;
+            return gameTime + kWaitSlack >= wait.until;
         case RoutineWait::Kind::RealTime:
-            return realTime >= wait.until;
+            return realTime + kWaitSlack >= wait.until;
         case RoutineWait::Kind::Predicate:
             return !wait.predicate || wait.predicate();
-        case RoutineWait::Kind::Routine:
-            return !IsRunning(wait.other);
     }
     return true;
 }
@@ -178,14 +277,14 @@ void RoutineScheduler::ResumeDue(std::int64_t frame, double gameTime, double rea
     const std::size_t count = entries_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Entry& entry = *entries_[i];
-        if (entry.finished || entry.running || !entry.handle) {
+        if (entry.finished || entry.running || !entry.begun || !entry.handle) {
             continue;
         }
         if (IsDue(entry, frame, gameTime, realTime)) {
             Resume(entry);
         }
     }
-    if (walkDepth_ == 0) {
+    if (depth_ == 0) {
         Compact();
     }
 }

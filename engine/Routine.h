@@ -8,14 +8,22 @@
 //       co_await otherHandle;                       // until another routine has ended
 //   }
 //
-// A wait never ends in the frame it began. Waiting routines are resumed one after another
-// from the scheduler loop (no symmetric transfer), so chains of routines never grow the
-// stack. Routines take their inputs as parameters: a lambda coroutine called at once would
-// dangle when the lambda dies. Keep co_await out of ?: expressions between class temporaries.
+// A wait on frames, seconds or a predicate never ends in the frame it began (a predicate that
+// already holds lets the routine on at once). A wait on another routine ends in the frame that
+// routine ends, or at once when it already has. A routine stopped while it runs (it stopped
+// itself, or destroyed its own object) goes on only to its next co_await, and ends there.
+// Waiting routines are resumed one after another from the scheduler loop, never by symmetric
+// transfer (g++ 12 grows the stack on it). A routine started from inside routines that are
+// already nested kMaxNestedStarts deep is run by that loop as soon as the routines above it
+// wait, still in the same frame, so chains of routines of any length keep a flat stack.
+// Routines take their inputs as parameters, by value: a lambda coroutine called at once, or a
+// reference to a temporary, would dangle. Keep co_await out of ?: expressions between class
+// temporaries (g++ 12 destroys one of them twice).
 #pragma once
 
 #include <coroutine>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -46,6 +54,7 @@ class Routine {
 public:
     struct promise_type {
         RoutineWait wait;
+        void SetWait(RoutineWait::Kind kind, double until = 0.0, RoutineHandle other = {}) noexcept;
         Routine get_return_object() { return Routine{std::coroutine_handle<promise_type>::from_promise(*this)}; }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
@@ -73,57 +82,50 @@ private:
     Handle handle_ = nullptr;
 };
 
+// The await_suspend bodies live in Routine.cpp: clang 14 at -O2 crashes while compiling a
+// routine that awaits in both branches of an if once they are inlined into it.
 namespace detail {
-std::int64_t CurrentFrame();
-double CurrentGameTime();
-double CurrentRealTime();
-bool RoutineRunning(RoutineHandle handle);
+std::int64_t CurrentFrame() noexcept;
+double CurrentGameTime() noexcept;
+double CurrentRealTime() noexcept;
+bool RoutineRunning(RoutineHandle handle) noexcept;
+// True inside a routine that was stopped while it ran: its next co_await must suspend, so
+// that it ends there.
+bool CurrentRoutineStopped() noexcept;
 }  // namespace detail
 
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const {
-        h.promise().wait = {RoutineWait::Kind::Frame, detail::CurrentFrame(), 0.0, {}, {}};
-    }
+    void await_suspend(Routine::Handle h) const noexcept;
     void await_resume() const noexcept {}
 };
 
 struct WaitForSeconds {
     float seconds = 0.0F;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const {
-        h.promise().wait = {RoutineWait::Kind::GameTime, detail::CurrentFrame(),
-                            detail::CurrentGameTime() + static_cast<double>(seconds), {}, {}};
-    }
+    void await_suspend(Routine::Handle h) const noexcept;
     void await_resume() const noexcept {}
 };
 
 struct WaitForSecondsRealtime {
     float seconds = 0.0F;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const {
-        h.promise().wait = {RoutineWait::Kind::RealTime, detail::CurrentFrame(),
-                            detail::CurrentRealTime() + static_cast<double>(seconds), {}, {}};
-    }
+    void await_suspend(Routine::Handle h) const noexcept;
     void await_resume() const noexcept {}
 };
 
 struct WaitUntil {
     std::function<bool()> predicate;
-    bool await_ready() const { return predicate(); }
-    void await_suspend(Routine::Handle h) const {
-        h.promise().wait = {RoutineWait::Kind::Predicate, detail::CurrentFrame(), 0.0, predicate, {}};
-    }
+    bool await_ready() const { return !detail::CurrentRoutineStopped() && predicate(); }
+    void await_suspend(Routine::Handle h) const;
     void await_resume() const noexcept {}
 };
 
 // co_await on a handle waits until that routine has ended; an ended one lets the caller on.
 struct RoutineAwaiter {
     RoutineHandle other;
-    bool await_ready() const { return !detail::RoutineRunning(other); }
-    void await_suspend(Routine::Handle h) const {
-        h.promise().wait = {RoutineWait::Kind::Routine, detail::CurrentFrame(), 0.0, {}, other};
-    }
+    bool await_ready() const noexcept { return !detail::RoutineRunning(other) && !detail::CurrentRoutineStopped(); }
+    void await_suspend(Routine::Handle h) const noexcept;
     void await_resume() const noexcept {}
 };
 inline RoutineAwaiter operator co_await(RoutineHandle handle) { return RoutineAwaiter{handle}; }
@@ -140,33 +142,47 @@ public:
     void Stop(RoutineHandle handle);
     void StopAllOf(const Component* owner);
     bool IsRunning(RoutineHandle handle) const;
-    // Resumes every routine whose wait is over. Routines started during the walk wait for
-    // the next frame's walk.
+    // Whether the routine whose body is executing right now has been asked to stop.
+    bool CurrentStopped() const { return current_ != nullptr && current_->stopRequested; }
+    // Resumes every routine whose wait is over. Routines started during the walk have run to
+    // their first wait already and are resumed from the next frame on.
     void ResumeDue(std::int64_t frame, double gameTime, double realTime);
     std::size_t RunningCount() const;
     // Ends every routine at once (scene teardown).
     void Clear();
+
+    // How many routine bodies may sit on the stack, each started from the one below it.
+    static constexpr int kMaxNestedStarts = 32;
 
 private:
     struct Entry {
         std::uint64_t id = 0;
         Routine::Handle handle;
         Component* owner = nullptr;
+        bool begun = false;          // the body has run up to its first wait
         bool running = false;        // on the call stack right now
         bool stopRequested = false;  // stop asked while running: destroyed when it suspends
         bool finished = false;
+        std::vector<std::uint64_t> waiters;  // routines waiting for this one to end
     };
 
     bool IsDue(const Entry& entry, std::int64_t frame, double gameTime, double realTime) const;
+    bool IsReady(const Entry& entry) const;
     void Resume(Entry& entry);
-    void Destroy(Entry& entry);
+    void WaitForOther(Entry& entry);
+    void RunReady();
+    void StopEntry(Entry& entry);
+    void Finish(Entry& entry);
     void Compact();
     Entry* Find(RoutineHandle handle);
     const Entry* Find(RoutineHandle handle) const;
 
-    std::vector<std::unique_ptr<Entry>> entries_;
+    std::vector<std::unique_ptr<Entry>> entries_;  // ascending ids
+    std::deque<std::uint64_t> ready_;  // to run from the loop: deferred starts, ended waits
     std::uint64_t nextId_ = 1;
-    int walkDepth_ = 0;
+    int depth_ = 0;                    // routine bodies on the stack
+    Entry* current_ = nullptr;         // the innermost of them
+    bool runningReady_ = false;
 };
 
 }  // namespace engine

@@ -9,9 +9,19 @@ namespace engine {
 namespace {
 Scene* gActive = nullptr;
 constexpr double kDefaultStep = 1.0 / 60.0;
+
+// Every scene alive, oldest first: when the active one ends, the newest left takes over, and
+// a scene that ended earlier can never be handed back.
+std::vector<Scene*>& LiveScenes() {
+    static std::vector<Scene*> scenes;
+    return scenes;
+}
 }  // namespace
 
-Scene::Scene(Backend* backend) : backend_(backend), previousActive_(gActive) { gActive = this; }
+Scene::Scene(Backend* backend) : backend_(backend) {
+    LiveScenes().push_back(this);
+    gActive = this;
+}
 
 Scene::~Scene() {
     // Routine frames go first: they may hold pointers into components. No hooks run at
@@ -24,8 +34,10 @@ Scene::~Scene() {
         }
     }
     slots_.clear();
+    auto& live = LiveScenes();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
     if (gActive == this) {
-        gActive = previousActive_;
+        gActive = live.empty() ? nullptr : live.back();
     }
 }
 
@@ -81,6 +93,14 @@ void Scene::OnRootChanged(Transform& transform, bool isRoot) {
     }
 }
 
+void Scene::MoveRootToEnd(Transform& transform) {
+    auto it = std::find(roots_.begin(), roots_.end(), &transform);
+    if (it != roots_.end()) {
+        roots_.erase(it);
+        roots_.push_back(&transform);
+    }
+}
+
 void Scene::RegisterComponent(Component* component) {
     component->sceneIndex_ = components_.size();
     components_.push_back(component);
@@ -131,6 +151,9 @@ void Scene::DeliverActivation(GameObject& object, bool active) {
     // Index walk: a hook may add components to this object.
     for (std::size_t i = 0; i < object.components_.size(); ++i) {
         Component& c = *object.components_[i];
+        if (c.destroyed_) {
+            continue;  // its OnDisable comes with its removal at the end of the frame
+        }
         if (active) {
             DeliverAwakeAndEnable(c);
             continue;
@@ -144,6 +167,9 @@ void Scene::DeliverActivation(GameObject& object, bool active) {
 }
 
 void Scene::SetComponentEnabled(Component& c, bool enabled) {
+    if (c.destroyed_) {
+        return;
+    }
     if (enabled) {
         DeliverAwakeAndEnable(c);
     } else if (c.enabledCalled_) {
@@ -185,49 +211,80 @@ void Scene::Destroy(Component* component) {
 void Scene::RemoveDestroyed() {
     // Hooks may destroy more; go round until nothing is pending.
     while (!pendingObjectRemovals_.empty() || !pendingComponentRemovals_.empty()) {
-        std::vector<Component*> components;
-        components.swap(pendingComponentRemovals_);
-        for (Component* c : components) {
-            if (c->owner_->destroyed_) {
-                continue;  // goes with its object below
-            }
-            if (c->enabledCalled_) {
-                c->enabledCalled_ = false;
-                c->OnDisable();
-            }
-            c->OnDestroy();
-            components_[c->sceneIndex_] = nullptr;
-            c->owner_->RemoveDestroyedComponents();
-        }
+        RemovePendingComponents();
+        RemovePendingObjects();
+    }
+    CompactComponentList();
+}
 
-        std::vector<GameObject*> objects;
-        objects.swap(pendingObjectRemovals_);
-        for (GameObject* o : objects) {
-            for (auto& c : o->components_) {
-                if (c->enabledCalled_) {
-                    c->enabledCalled_ = false;
-                    c->OnDisable();
-                }
-                c->OnDestroy();
-                components_[c->sceneIndex_] = nullptr;
-            }
-        }
-        for (GameObject* o : objects) {
-            Transform& t = o->transform_;
-            if (t.parent_ == nullptr) {
-                roots_.erase(std::remove(roots_.begin(), roots_.end(), &t), roots_.end());
-            } else if (!t.parent_->gameObject().destroyed_) {
-                t.DetachFromParent();
-            }
-        }
-        for (GameObject* o : objects) {
-            const std::uint32_t index = o->handle_.index;  // o dies with the reset below
-            Slot& slot = slots_[index];
-            slot.live = false;
-            slot.object.reset();
-            freeSlots_.push_back(index);
+void Scene::SendFarewell(Component& c) {
+    if (c.enabledCalled_) {
+        c.enabledCalled_ = false;
+        c.OnDisable();
+    }
+    // One that never woke set nothing up; its OnDestroy must not tear down what it never
+    // owned (a duplicate single instance's parts, say).
+    if (c.awoken_) {
+        c.OnDestroy();
+    }
+}
+
+void Scene::RemovePendingComponents() {
+    std::vector<Component*> components;
+    components.swap(pendingComponentRemovals_);
+    // Hooks for all first, removals after: a hook may destroy the owner, and the owner's
+    // removal then takes its remaining components along.
+    std::vector<Component*> done;
+    for (Component* c : components) {
+        if (!c->owner_->destroyed_) {
+            SendFarewell(*c);
+            done.push_back(c);
         }
     }
+    for (Component* c : done) {
+        components_[c->sceneIndex_] = nullptr;
+        c->owner_->RemoveComponent(c);
+    }
+}
+
+void Scene::RemovePendingObjects() {
+    std::vector<GameObject*> objects;
+    objects.swap(pendingObjectRemovals_);
+    for (GameObject* o : objects) {
+        // Index walk: a hook may still add a component (it arrives destroyed and unwoken).
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            SendFarewell(*o->components_[i]);
+        }
+    }
+    for (GameObject* o : objects) {
+        for (const auto& c : o->components_) {
+            components_[c->sceneIndex_] = nullptr;
+        }
+        UnlinkForRemoval(o->transform_);
+    }
+    for (GameObject* o : objects) {
+        const std::uint32_t index = o->handle_.index;  // o dies with the reset below
+        Slot& slot = slots_[index];
+        slot.live = false;
+        slot.object.reset();
+        freeSlots_.push_back(index);
+    }
+}
+
+void Scene::UnlinkForRemoval(Transform& t) {
+    if (t.parent_ == nullptr) {
+        roots_.erase(std::remove(roots_.begin(), roots_.end(), &t), roots_.end());
+    } else if (!t.parent_->gameObject().destroyed_) {
+        t.DetachFromParent();
+    }
+    // The children are going too, in this round or the next; none may keep pointing here.
+    for (Transform* child : t.children_) {
+        child->parent_ = nullptr;
+    }
+    t.children_.clear();
+}
+
+void Scene::CompactComponentList() {
     // Close the gaps in the creation-order list now and then.
     const auto live = static_cast<std::size_t>(
         std::count_if(components_.begin(), components_.end(), [](Component* c) { return c != nullptr; }));

@@ -48,8 +48,9 @@ public:
     // Builds the template under parent (the scene root when null), then runs Awake and
     // OnEnable for the new tree.
     GameObject* Instantiate(const Prefab& prefab, Transform* parent = nullptr);
-    // Deferred to the end of the frame; the object's routines stop at once and no hook
-    // reaches it again. Children go with it.
+    // Deferred to the end of the frame, where OnDisable and OnDestroy reach it; from the call
+    // on its handle reads null, its routines are stopped and no other hook reaches it.
+    // Children go with it, and so does whatever is attached to it afterwards.
     void Destroy(GameObject* object);
     void Destroy(Component* component);
     GameObject* Resolve(ObjectHandle handle) const;
@@ -104,6 +105,7 @@ public:
     void DeliverActivation(GameObject& object, bool active);
     void SetComponentEnabled(Component& component, bool enabled);
     void OnRootChanged(Transform& transform, bool isRoot);
+    void MoveRootToEnd(Transform& transform);
 
 private:
     void CallHook(void (Component::*hook)());
@@ -111,6 +113,11 @@ private:
     void AnimateAll(float deltaTime);
     void MarkDestroyed(GameObject& object);
     void RemoveDestroyed();
+    void RemovePendingComponents();
+    void RemovePendingObjects();
+    void UnlinkForRemoval(Transform& transform);
+    void CompactComponentList();
+    static void SendFarewell(Component& component);
 
     struct Slot {
         std::unique_ptr<GameObject> object;
@@ -119,7 +126,6 @@ private:
     };
 
     Backend* backend_;
-    Scene* previousActive_;
     Time time_;
     Input input_;
     std::vector<Slot> slots_;

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "engine/GameObject.h"
+#include "engine/Scene.h"
 
 namespace engine {
 
@@ -72,19 +73,18 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 }
 
 int Transform::GetSiblingIndex() const {
-    if (parent_ == nullptr) {
-        return 0;
-    }
-    const auto& siblings = parent_->children_;
+    const auto& siblings = parent_ != nullptr ? parent_->children_ : owner_->scene().roots();
     return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
 }
 
 void Transform::SetAsLastSibling() {
-    if (parent_ != nullptr) {
-        auto& siblings = parent_->children_;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
-        siblings.push_back(this);
+    if (parent_ == nullptr) {
+        owner_->scene().MoveRootToEnd(*this);
+        return;
     }
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    siblings.push_back(this);
 }
 
 bool Transform::IsChildOf(const Transform& ancestor) const {

@@ -40,6 +40,7 @@ public:
     int childCount() const { return static_cast<int>(children_.size()); }
     Transform* GetChild(int index) const { return children_.at(static_cast<std::size_t>(index)); }
     const std::vector<Transform*>& children() const { return children_; }
+    // Among the parent's children, or among the scene's roots for a root (drawing order).
     int GetSiblingIndex() const;
     void SetAsLastSibling();
     bool IsChildOf(const Transform& ancestor) const;
