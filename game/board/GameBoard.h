@@ -5,6 +5,8 @@
 // settles the move. Input to pieces is gated by IsEventPause, IsMagicBoxOpen and IsGameEnd.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -73,6 +75,11 @@ public:
     engine::Prefab dustEffectPrefab;
     std::vector<engine::Material> blockShapeMaterials;
 
+    // Where the level and the sprite sheets come from: the content files unless a test or a
+    // tool gives its own (the level text still goes through the same checks).
+    std::optional<std::string> levelTextOverride;
+    std::function<std::vector<engine::SpritePtr>(const std::string& sheetName)> spriteSheetLoader;
+
     // Board state.
     engine::SpriteRenderer* gridContainerSpriteRenderer = nullptr;
     std::optional<GridData> gridData;
@@ -120,6 +127,9 @@ public:
     // Set when the level file could not be used; the board is then not built.
     const std::string& LevelError() const { return levelError_; }
 
+    GameBoard() = default;
+    ~GameBoard() override;
+
     // Start-up and the board.
     void Awake() override;
     void Start() override;
@@ -144,8 +154,10 @@ public:
     void OnPatternDropped(Pattern* pattern);
 
     // Drop resolution, removal and scoring.
-    engine::Routine ValidateDropPattern(Pattern* dropPattern);
-    engine::Routine RemoveCells(Pattern* dropedPattern, std::vector<engine::Ref<GridCell>> gridCells, float delay);
+    engine::Routine ValidateDropPattern(engine::Ref<Pattern> dropPattern);
+    // A delay of 0 (or less) waits one frame between cells.
+    engine::Routine RemoveCells(engine::Ref<Pattern> dropedPattern, std::vector<engine::Ref<GridCell>> gridCells,
+                                float delay);
     engine::Routine ResizeCell(engine::Vector2 targetScale, engine::Ref<GridCell> gridCell);
     engine::Routine DisableGameObject(engine::Ref<engine::GameObject> target, float time);
     void SetCurrentPointToScore(int point, bool willAnimate);
@@ -162,7 +174,27 @@ public:
     void UpdateGameProgressData();
 
 private:
+    // Tests reach the private flags through this peer, which only tests define.
+    friend class GameBoardTestAccess;
+
     static GameBoard* instance_;
+
+    std::vector<engine::SpritePtr> LoadSpriteSheet(const std::string& name) const;
+    void ShowStoredScores();
+    void DestroyBoard();
+    bool LoadLevel();
+    bool BuildGridCells();
+    const PatternData* DrawPatternEntry(const std::vector<const PatternData*>& pool, int previousId) const;
+    Pattern* GeneratePowerUp(int cellType, std::size_t slotIndex);
+    bool IsLineComplete(const std::vector<GridCell*>& line) const;
+    void ShowLinePreview(GridCell* boardCell, Pattern* pattern);
+    int ShowComboFeedback(int totalRowColumn, engine::Vector3 piecePosition);
+    void ShowPraise(engine::Vector3 piecePosition);
+    void ShowPointText(int points, engine::Vector3 piecePosition);
+    engine::GameObject* TakeBloomEffect(int colourIndex);
+    engine::GameObject* TakePooled(std::vector<engine::Ref<engine::GameObject>>& pool, const engine::Prefab& prefab);
+    engine::TextLabel* TakePointText();
+    void PlaceEffect(engine::GameObject* effect, engine::Vector3 position);
 
     std::vector<engine::SpritePtr> normalCellSprites_;
     std::vector<engine::SpritePtr> highlighCellSprites_;

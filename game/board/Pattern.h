@@ -15,6 +15,10 @@
 #include "engine/Sprite.h"
 #include "game/model/Model.h"
 
+namespace engine {
+class BoxCollider2D;
+}
+
 namespace game {
 
 class Cell;
@@ -86,11 +90,22 @@ public:
     void DisableCellSprite();
 
 private:
-    void Press(engine::Vector2 point);
+    bool IgnoresInput() const;
     void ReadPointer();
+    void Press(engine::Vector2 point);
+    bool IsHitBy(const engine::BoxCollider2D* collider) const;
+    void FollowPointer();
     void LiftStep();
+    void FlyOntoBoard();
+    void FlyBackToSlot();
+    void StartFlight(engine::Vector2 target, engine::Vector2 containerScale, engine::Vector2 cellScale, float speed);
+    void ShrinkContainerTowards(engine::Vector2 target, float speed);
+    void LinkCellsToBoard();
     void SetCellsSortingOrder(int order);
+    void SetCellsAlpha(float alpha);
+    void ShowSlotOutline(bool show);
     void CopyMatched(const std::vector<GridCell*>& cells);
+    int FirstCellType() const;
     int RestingSortingOrder() const { return IsMagicPattern() ? 18 : 10; }
 
     std::unique_ptr<PatternData> patternDatum_;
