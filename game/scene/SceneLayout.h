@@ -1,0 +1,50 @@
+// Where things stand on the portrait screen and in what order they draw. World units: the
+// camera shows 5.625 x 10 units centred on the origin, y upwards; 128 px = 1 unit, so a
+// board cell of 80 px is 0.625 units. Screen-space values are reference pixels of the
+// 720 x 1280 canvas, measured from the anchor named beside them.
+#pragma once
+
+#include "engine/Math.h"
+
+namespace game {
+
+struct SceneLayout {
+    // World.
+    static constexpr float kCellSize = 0.625F;
+    static constexpr int kBoardCells = 8;
+    static constexpr float kBoardSize = kCellSize * kBoardCells;  // the cell area only
+    static constexpr engine::Vector2 kBoardCentre{0.0F, 0.3F};
+    static constexpr float kScoreY = 3.95F;
+    static constexpr float kScoreFontSize = 0.56F;
+    static constexpr float kSlotY = -3.3F;
+    static constexpr float kSlotSpacing = 1.75F;
+    // The area of a slot that picks its piece up, in world units at slot scale.
+    static constexpr engine::Vector2 kSlotPickArea{1.72F, 1.7F};
+    static constexpr float kSlotContainerScale = 0.5F;
+    static constexpr float kPowerSlotY = -4.55F;
+    static constexpr float kPowerSlotSpacing = 1.5F;
+    static constexpr float kPowerPlateScale = 0.75F;
+
+    // Drawing orders, back to front.
+    static constexpr int kBackgroundOrder = -100;
+    static constexpr int kBoardFrameOrder = 0;
+    static constexpr int kGridCellOrder = 1;
+    static constexpr int kSlotOutlineOrder = 2;
+    static constexpr int kPowerPlateOrder = 5;
+    static constexpr int kPieceOrder = 10;
+    static constexpr int kBadgeOrder = 19;
+    static constexpr int kBadgeTextOrder = 21;
+    static constexpr int kBloomOrder = 22;
+    static constexpr int kDustOrder = 24;
+    static constexpr int kShardOrder = 30;
+    static constexpr int kClapTextOrder = 40;
+    static constexpr int kPointTextOrder = 45;  // the points stay readable over the praise
+    static constexpr int kScoreOrder = 50;
+
+    // Screen space (reference pixels).
+    static constexpr float kHeaderFromTop = 58.0F;
+    static constexpr float kSideMargin = 52.0F;
+    static constexpr float kChestBarFromTop = 216.0F;
+};
+
+}  // namespace game
