@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/Math.h"
+
 namespace engine {
 
 class Texture {
@@ -24,6 +26,8 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     std::uint64_t id() const { return id_; }  // unique per texture, for renderer caches
+    // The pixel at column x, row y counted from the top; clear outside the image.
+    Color GetPixel(int x, int y) const;
     // The SDL_Surface behind it, for engine sources only.
     void* nativeSurface() const { return surface_; }
 

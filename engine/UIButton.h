@@ -22,6 +22,9 @@ public:
     void Click();
     bool pressed() const { return pressed_; }
 
+    void LateUpdate() override;  // tints the target image for this frame's state
+    void OnDisable() override;
+
 private:
     friend class Canvas;
     bool pressed_ = false;

@@ -24,6 +24,12 @@ public:
     Vector2 ReferenceCenter() const;
     Vector2 ReferenceSize() const;
     bool ContainsReferencePoint(Vector2 reference) const;
+    // Multiplied into the colour when drawn; a button sets it on its target image.
+    Color tint() const { return tint_; }
+
+private:
+    friend class UIButton;
+    Color tint_ = Color::White();
 };
 
 }  // namespace engine

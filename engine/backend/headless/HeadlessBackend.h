@@ -64,6 +64,10 @@ private:
     std::vector<std::filesystem::path> capturesThisFrame_;
     std::vector<std::int64_t> vibrations_;
     std::unique_ptr<HeadlessAudio> audio_;
+    // SDL's software renderer on a surface, made on the first capture (SDL types stay in
+    // the source).
+    struct Offscreen;
+    std::unique_ptr<Offscreen> offscreen_;
 };
 
 }  // namespace engine

@@ -1,0 +1,344 @@
+#include "engine/backend/sdl/SdlBackend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Application.h"
+#include "engine/Camera.h"
+#include "engine/Debug.h"
+#include "engine/Input.h"
+#include "engine/backend/sdl/SdlAudio.h"
+
+namespace engine {
+
+namespace {
+constexpr const char* kWindowTitle = "Block Puzzle";
+constexpr float kShareOfDisplayHeight = 0.9F;
+constexpr int kFallbackWindowHeight = 720;
+
+std::string Failure(const char* what) { return std::string(what) + " failed: " + SDL_GetError(); }
+}  // namespace
+
+std::unique_ptr<Backend> CreateSdlBackend(std::string* error) { return SdlBackend::Create(error); }
+
+bool SdlBackend::IsPointerEdge(Event::Kind kind) {
+    switch (kind) {
+        case Event::Kind::MouseDown:
+        case Event::Kind::MouseUp:
+        case Event::Kind::TouchDown:
+        case Event::Kind::TouchUp:
+        case Event::Kind::TouchCancel: return true;
+        case Event::Kind::MouseMove:
+        case Event::Kind::TouchMove:
+        case Event::Kind::Pause:
+        case Event::Kind::Quit: break;
+    }
+    return false;
+}
+
+std::unique_ptr<SdlBackend> SdlBackend::Create(std::string* error, int windowWidth, int windowHeight) {
+    std::unique_ptr<SdlBackend> backend(new SdlBackend());
+    std::string reason;
+    if (!backend->Open(&reason, windowWidth, windowHeight)) {
+        if (error != nullptr) {
+            *error = reason;
+        }
+        return nullptr;
+    }
+    return backend;
+}
+
+bool SdlBackend::Open(std::string* error, int windowWidth, int windowHeight) {
+    // Touches arrive as touches; mouse clicks must not come back as fake fingers.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        *error = Failure("SDL_Init");
+        return false;
+    }
+    sdlStarted_ = true;
+
+    if (windowWidth <= 0 || windowHeight <= 0) {
+        SDL_Rect usable{0, 0, 0, 0};
+        const int displayHeight = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 ? usable.h : 0;
+        windowHeight = displayHeight > 0 ? static_cast<int>(static_cast<float>(displayHeight) * kShareOfDisplayHeight)
+                                         : kFallbackWindowHeight;
+        windowWidth = static_cast<int>(std::lround(static_cast<float>(windowHeight) * Camera::kAspect));
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#if defined(__ANDROID__) || defined(__IPHONEOS__)
+    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+#endif
+    window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth, windowHeight,
+                               flags);
+    if (window_ == nullptr) {
+        *error = Failure("SDL_CreateWindow");
+        return false;
+    }
+
+    // For the software renderer (our fallback, or chosen through SDL_RENDER_DRIVER): without
+    // this SDL presents its frame through a GL texture, which costs about ten milliseconds of
+    // CPU a frame. Accelerated renderers never read it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (renderer_ == nullptr) {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (renderer_ == nullptr) {
+        *error = Failure("SDL_CreateRenderer");
+        return false;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+        vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        Debug::Log(std::string("renderer: ") + info.name + (vsync_ ? " with vsync" : " without vsync"));
+    }
+    float diagonal = 0.0F;
+    if (SDL_GetDisplayDPI(0, &diagonal, nullptr, nullptr) == 0 && diagonal > 0.0F) {
+        dpi_ = diagonal;
+    }
+    UpdateDrawableSize();
+    scene_ = std::make_unique<SdlSceneRenderer>(renderer_);
+    audio_ = std::make_unique<SdlAudio>();
+    return true;
+}
+
+SdlBackend::~SdlBackend() {
+    audio_.reset();
+    capturedFrame_.reset();
+    scene_.reset();
+    if (renderer_ != nullptr) {
+        SDL_DestroyRenderer(renderer_);
+    }
+    if (window_ != nullptr) {
+        SDL_DestroyWindow(window_);
+    }
+    if (sdlStarted_) {
+        SDL_Quit();
+    }
+}
+
+AudioDevice& SdlBackend::Audio() { return *audio_; }
+
+void SdlBackend::UpdateDrawableSize() {
+    SDL_GetWindowSize(window_, &windowWidth_, &windowHeight_);
+    if (SDL_GetRendererOutputSize(renderer_, &drawableWidth_, &drawableHeight_) != 0) {
+        drawableWidth_ = windowWidth_;
+        drawableHeight_ = windowHeight_;
+    }
+}
+
+double SdlBackend::NextFrameDelta() {
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    const std::uint64_t previous = frameStart_;
+    frameStart_ = now;
+    if (firstFrame_) {
+        firstFrame_ = false;
+        const int fps = Application::targetFrameRate();
+        return 1.0 / (fps > 0 ? fps : 60);
+    }
+    return static_cast<double>(now - previous) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+Vector2 SdlBackend::WindowToScreen(float x, float y) const {
+    // Mouse positions come in window points; on high-DPI screens the drawable has more pixels.
+    const float sx = windowWidth_ > 0 ? static_cast<float>(drawableWidth_) / static_cast<float>(windowWidth_) : 1.0F;
+    const float sy = windowHeight_ > 0 ? static_cast<float>(drawableHeight_) / static_cast<float>(windowHeight_) : 1.0F;
+    return {x * sx, static_cast<float>(drawableHeight_) - y * sy};
+}
+
+int SdlBackend::FingerIndex(std::int64_t sdlFinger, bool allocate) {
+    for (const auto& [finger, id] : fingers_) {
+        if (finger == sdlFinger) {
+            return id;
+        }
+    }
+    if (!allocate) {
+        return -1;
+    }
+    // The smallest id not in use, so the first finger down is 0.
+    int id = 0;
+    while (std::any_of(fingers_.begin(), fingers_.end(), [id](const auto& f) { return f.second == id; })) {
+        ++id;
+    }
+    fingers_.emplace_back(sdlFinger, id);
+    return id;
+}
+
+void SdlBackend::ReleaseFinger(std::int64_t sdlFinger) {
+    fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(), [sdlFinger](const auto& f) { return f.first == sdlFinger; }),
+                   fingers_.end());
+}
+
+void SdlBackend::QueuePause(bool paused) {
+    if (paused != paused_) {
+        paused_ = paused;
+        events_.push_back({Event::Kind::Pause, 0, {}, paused});
+    }
+}
+
+void SdlBackend::Translate(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+        case SDL_APP_TERMINATING: events_.push_back({Event::Kind::Quit, 0, {}, false}); break;
+        case SDL_APP_WILLENTERBACKGROUND: QueuePause(true); break;
+        case SDL_APP_DIDENTERFOREGROUND: QueuePause(false); break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                QueuePause(true);
+            } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                QueuePause(false);
+            } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                UpdateDrawableSize();
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            // SDL also reports every touch as a mouse click; touches are read as touches.
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+                const auto kind = e.type == SDL_MOUSEBUTTONDOWN ? Event::Kind::MouseDown : Event::Kind::MouseUp;
+                events_.push_back({kind, 0, WindowToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)), false});
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID) {
+                events_.push_back({Event::Kind::MouseMove, 0,
+                                   WindowToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)), false});
+            }
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) {
+                break;
+            }
+            const Vector2 screen{e.tfinger.x * static_cast<float>(drawableWidth_),
+                                 (1.0F - e.tfinger.y) * static_cast<float>(drawableHeight_)};
+            const int finger = FingerIndex(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+            if (finger < 0) {
+                break;  // a finger that went down before we looked
+            }
+            if (e.type == SDL_FINGERDOWN) {
+                events_.push_back({Event::Kind::TouchDown, finger, screen, false});
+            } else if (e.type == SDL_FINGERMOTION) {
+                events_.push_back({Event::Kind::TouchMove, finger, screen, false});
+            } else {
+                events_.push_back({Event::Kind::TouchUp, finger, screen, false});
+                ReleaseFinger(e.tfinger.fingerId);
+            }
+            break;
+        }
+        default: break;
+    }
+}
+
+void SdlBackend::PollEvents(Input& input, AppEvents& appEvents) {
+    UpdateDrawableSize();
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        Translate(event);
+    }
+    // Pointer edges need a frame each: a tap that went down and up between two frames is
+    // still seen going down first, as the game's input code expects.
+    bool pointerEdgeDelivered = false;
+    while (!events_.empty()) {
+        const Event e = events_.front();
+        const bool isEdge = IsPointerEdge(e.kind);
+        if (isEdge && pointerEdgeDelivered) {
+            break;
+        }
+        events_.pop_front();
+        switch (e.kind) {
+            case Event::Kind::MouseDown: input.MouseDown(e.position); break;
+            case Event::Kind::MouseMove: input.MouseMove(e.position); break;
+            case Event::Kind::MouseUp: input.MouseUp(e.position); break;
+            case Event::Kind::TouchDown: input.TouchDown(e.finger, e.position); break;
+            case Event::Kind::TouchMove: input.TouchMove(e.finger, e.position); break;
+            case Event::Kind::TouchUp: input.TouchUp(e.finger, e.position, false); break;
+            case Event::Kind::TouchCancel: input.TouchUp(e.finger, e.position, true); break;
+            case Event::Kind::Pause: appEvents.pauseChanges.push_back(e.flag); break;
+            case Event::Kind::Quit: appEvents.quit = true; break;
+        }
+        pointerEdgeDelivered = pointerEdgeDelivered || isEdge;
+    }
+    capturesThisFrame_.swap(pendingCaptures_);
+    pendingCaptures_.clear();
+}
+
+void SdlBackend::Render(Scene& scene) {
+    scene_->Draw(scene);
+    if (!capturesThisFrame_.empty()) {
+        std::string error;
+        capturedFrame_ = scene_->ReadFrame(&error);
+        if (!capturedFrame_) {
+            Debug::LogError(error);
+        }
+    }
+    SDL_RenderPresent(renderer_);
+}
+
+void SdlBackend::EndFrame(Scene& /*scene*/) {
+    for (const auto& path : capturesThisFrame_) {
+        std::string error = "no frame was drawn for " + path.string();
+        if (!capturedFrame_ || !SdlSceneRenderer::SaveImage(capturedFrame_.get(), path, &error)) {
+            Debug::LogError(error);
+        }
+    }
+    capturesThisFrame_.clear();
+    capturedFrame_.reset();
+    LimitFrameRate();
+}
+
+void SdlBackend::LimitFrameRate() {
+    const int fps = Application::targetFrameRate();
+    // A GPU's vsync paces the frames. SDL's software renderer may claim vsync without
+    // waiting for anything, so it always gets the limiter. A rate of 0 or less runs flat out.
+    if ((vsync_ && !software_) || fps <= 0) {
+        return;
+    }
+    const auto frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - frameStart_) / frequency;
+    const double remaining = 1.0 / fps - elapsed;
+    if (remaining > 0.001) {
+        SDL_Delay(static_cast<Uint32>(remaining * 1000.0));
+    }
+}
+
+bool SdlBackend::SetVsync(bool enabled) {
+    if (SDL_RenderSetVSync(renderer_, enabled ? 1 : 0) != 0) {
+        return false;
+    }
+    vsync_ = enabled;
+    return true;
+}
+
+void SdlBackend::BareFrame() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+    }
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderPresent(renderer_);
+}
+
+void SdlBackend::RequestCapture(const std::filesystem::path& path) { pendingCaptures_.push_back(path); }
+
+void SdlBackend::InjectMouseDown(Vector2 screen) { events_.push_back({Event::Kind::MouseDown, 0, screen, false}); }
+void SdlBackend::InjectMouseMove(Vector2 screen) { events_.push_back({Event::Kind::MouseMove, 0, screen, false}); }
+void SdlBackend::InjectMouseUp(Vector2 screen) { events_.push_back({Event::Kind::MouseUp, 0, screen, false}); }
+void SdlBackend::InjectTouchDown(int fingerId, Vector2 screen) {
+    events_.push_back({Event::Kind::TouchDown, fingerId, screen, false});
+}
+void SdlBackend::InjectTouchMove(int fingerId, Vector2 screen) {
+    events_.push_back({Event::Kind::TouchMove, fingerId, screen, false});
+}
+void SdlBackend::InjectTouchUp(int fingerId, Vector2 screen, bool canceled) {
+    events_.push_back({canceled ? Event::Kind::TouchCancel : Event::Kind::TouchUp, fingerId, screen, false});
+}
+void SdlBackend::InjectPause(bool paused) { events_.push_back({Event::Kind::Pause, 0, {}, paused}); }
+void SdlBackend::InjectQuit() { events_.push_back({Event::Kind::Quit, 0, {}, false}); }
+
+}  // namespace engine

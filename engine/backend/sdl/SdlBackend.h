@@ -1,0 +1,115 @@
+// The windowed back end: a portrait SDL window sized to fit the display, an accelerated
+// renderer with vsync (SDL's software renderer when there is none), a frame limiter to
+// Application::targetFrameRate wherever vsync does not pace the frames, SDL_mixer audio,
+// touches and mouse from SDL, and screen captures read back before the frame is presented.
+// Scripts may also inject pointer events, as on the headless back end.
+#pragma once
+
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Backend.h"
+#include "engine/backend/sdl/SdlSceneRenderer.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+union SDL_Event;
+
+namespace engine {
+
+class AudioDevice;
+
+class SdlBackend : public Backend {
+public:
+    // A window of the given size, or sized to the display when 0. Null with the reason in
+    // *error when SDL has no display to open a window on.
+    static std::unique_ptr<SdlBackend> Create(std::string* error, int windowWidth = 0, int windowHeight = 0);
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    const char* Name() const override { return "sdl"; }
+    void PollEvents(Input& input, AppEvents& events) override;
+    double NextFrameDelta() override;
+    void Render(Scene& scene) override;
+    void EndFrame(Scene& scene) override;
+    void RequestCapture(const std::filesystem::path& path) override;
+    int ScreenWidth() const override { return drawableWidth_; }
+    int ScreenHeight() const override { return drawableHeight_; }
+    float ScreenDpi() const override { return dpi_; }
+    AudioDevice& Audio() override;
+    void Vibrate(std::int64_t milliseconds) override { vibrations_.push_back(milliseconds); }
+
+    // Events delivered at the start of the next frame after the window's own. Screen
+    // pixels, origin at the bottom-left.
+    void InjectMouseDown(Vector2 screen);
+    void InjectMouseMove(Vector2 screen);
+    void InjectMouseUp(Vector2 screen);
+    void InjectTouchDown(int fingerId, Vector2 screen);
+    void InjectTouchMove(int fingerId, Vector2 screen);
+    void InjectTouchUp(int fingerId, Vector2 screen, bool canceled = false);
+    void InjectPause(bool paused);
+    void InjectQuit();
+
+    bool vsync() const { return vsync_; }
+    // Turns vsync on or off; without it the frame limiter paces the frames. False when
+    // the renderer cannot change it.
+    bool SetVsync(bool enabled);
+    bool softwareRenderer() const { return software_; }
+    const std::vector<std::int64_t>& vibrations() const { return vibrations_; }
+    // One frame of a bare SDL loop on this window: read the events, clear, present. The
+    // benchmark's yardstick for what a scene frame costs on top.
+    void BareFrame();
+
+private:
+    struct Event {
+        enum class Kind { MouseDown, MouseMove, MouseUp, TouchDown, TouchMove, TouchUp, TouchCancel, Pause, Quit };
+        Kind kind;
+        int finger = 0;
+        Vector2 position;
+        bool flag = false;
+    };
+
+    static bool IsPointerEdge(Event::Kind kind);
+
+    SdlBackend() = default;
+    bool Open(std::string* error, int windowWidth, int windowHeight);
+    void UpdateDrawableSize();
+    void Translate(const SDL_Event& event);
+    void QueuePause(bool paused);
+    Vector2 WindowToScreen(float x, float y) const;
+    int FingerIndex(std::int64_t sdlFinger, bool allocate);
+    void ReleaseFinger(std::int64_t sdlFinger);
+    void LimitFrameRate();
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    bool sdlStarted_ = false;
+    bool vsync_ = false;
+    bool software_ = false;
+    bool paused_ = false;
+    int drawableWidth_ = 0;
+    int drawableHeight_ = 0;
+    int windowWidth_ = 0;
+    int windowHeight_ = 0;
+    float dpi_ = 160.0F;
+    std::uint64_t frameStart_ = 0;
+    bool firstFrame_ = true;
+    std::deque<Event> events_;
+    std::vector<std::pair<std::int64_t, int>> fingers_;  // SDL finger -> our finger id
+    std::vector<std::filesystem::path> pendingCaptures_;
+    std::vector<std::filesystem::path> capturesThisFrame_;
+    std::vector<std::int64_t> vibrations_;
+    std::unique_ptr<AudioDevice> audio_;
+    std::unique_ptr<SdlSceneRenderer> scene_;
+    SdlSceneRenderer::SurfacePtr capturedFrame_;  // read back for this frame's captures
+};
+
+// The app's way in: the windowed back end, or null with the reason in *error.
+std::unique_ptr<Backend> CreateSdlBackend(std::string* error);
+
+}  // namespace engine

@@ -1,0 +1,118 @@
+// The windowed back end on SDL's dummy video driver: it opens, draws exactly what the
+// headless back end draws (both use the software renderer), and scripts can click through it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Camera.h"
+#include "engine/Canvas.h"
+#include "engine/Scene.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/TextLabel.h"
+#include "engine/Texture.h"
+#include "engine/UIButton.h"
+#include "engine/UIImage.h"
+#include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/backend/sdl/SdlBackend.h"
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::unique_ptr<engine::SdlBackend> OpenDummyWindow(int width, int height) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string error;
+    auto backend = engine::SdlBackend::Create(&error, width, height);
+    EXPECT_TRUE(backend) << error;
+    return backend;
+}
+
+// A still scene: a tinted, turned sprite, a label and a button image; returns the button.
+engine::UIButton* BuildStill(engine::Scene& scene, int* clicks) {
+    scene.CreateGameObject("Main Camera")->AddComponent<engine::Camera>();
+    std::vector<std::uint8_t> rgba(16 * 16 * 4, 255);
+    auto* sprite = scene.CreateGameObject("sprite")->AddComponent<engine::SpriteRenderer>();
+    sprite->sprite = std::make_shared<engine::Sprite>("white", engine::Texture::FromPixels(16, 16, rgba),
+                                                      engine::PixelRect{0, 0, 16, 16}, engine::Vector2{0.5F, 0.5F}, 16.0F);
+    sprite->color = {0.2F, 0.8F, 0.4F, 0.9F};
+    sprite->transform().SetLocalRotationZ(30.0F);
+    sprite->transform().SetLocalPosition({1.0F, 2.0F, 0.0F});
+    auto* label = scene.CreateGameObject("label")->AddComponent<engine::TextLabel>();
+    label->text = "Same pixels";
+    label->outlineColor = engine::Color::Black();
+    engine::GameObject* canvas = scene.CreateGameObject("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    engine::GameObject* buttonObject = scene.CreateGameObject("Button", &canvas->transform());
+    buttonObject->transform().SetLocalPosition({0.0F, -400.0F, 0.0F});
+    auto* image = buttonObject->AddComponent<engine::UIImage>();
+    image->size = {300, 100};
+    image->color = engine::Color::FromHex(0x3366CC);
+    auto* button = buttonObject->AddComponent<engine::UIButton>();
+    button->size = image->size;
+    button->targetImage = image;
+    button->AddListener([clicks] { ++*clicks; });
+    return button;
+}
+
+TEST(RenderSdlBackendTest, DrawsTheSamePixelsAsTheHeadlessBackEnd) {
+    const std::string own = std::to_string(getpid());
+    const fs::path windowShot = fs::path(::testing::TempDir()) / ("sdl-window-" + own + ".png");
+    const fs::path headlessShot = fs::path(::testing::TempDir()) / ("sdl-headless-" + own + ".png");
+    fs::remove(windowShot);
+    fs::remove(headlessShot);
+    int clicks = 0;
+    {
+        auto backend = OpenDummyWindow(540, 960);
+        ASSERT_TRUE(backend);
+        EXPECT_EQ(backend->ScreenWidth(), 540);
+        EXPECT_EQ(backend->ScreenHeight(), 960);
+        engine::Scene scene(backend.get());
+        BuildStill(scene, &clicks);
+        backend->RequestCapture(windowShot);
+        scene.RunFrames(2);
+    }
+    {
+        engine::HeadlessBackend backend(540, 960);
+        engine::Scene scene(&backend);
+        BuildStill(scene, &clicks);
+        backend.RequestCapture(headlessShot);
+        scene.RunFrames(2);
+    }
+    const auto a = engine::Texture::Load(windowShot);
+    const auto b = engine::Texture::Load(headlessShot);
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(a->width(), b->width());
+    ASSERT_EQ(a->height(), b->height());
+    int differing = 0;
+    for (int y = 0; y < a->height(); ++y) {
+        for (int x = 0; x < a->width(); ++x) {
+            differing += a->GetPixel(x, y) == b->GetPixel(x, y) ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    fs::remove(windowShot);
+    fs::remove(headlessShot);
+}
+
+TEST(RenderSdlBackendTest, InjectedPressAndReleaseClickAButton) {
+    auto backend = OpenDummyWindow(720, 1280);
+    ASSERT_TRUE(backend);
+    engine::Scene scene(backend.get());
+    int clicks = 0;
+    BuildStill(scene, &clicks);
+    backend->InjectMouseDown({360, 240});
+    backend->InjectMouseUp({370, 250});
+    backend->InjectQuit();
+    scene.RunFrames(3);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(scene.QuitRequested());
+}
+
+}  // namespace
