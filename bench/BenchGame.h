@@ -1,0 +1,228 @@
+// The real game scene on the headless back end for the board and move benchmarks: a
+// preference store in a temp folder of its own, a seeded random source, the shipped piece
+// catalogue on a board of the asked size, and helpers that put placed cells on the board
+// and turn world points into the pointer's screen pixels. The board's Start and the
+// appear animation of the first pieces have run when the constructor returns.
+#pragma once
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "engine/Animator.h"
+#include "engine/Application.h"
+#include "engine/BoxCollider2D.h"
+#include "engine/Camera.h"
+#include "engine/Math.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/backend/headless/HeadlessBackend.h"
+#include "game/board/Cell.h"
+#include "game/board/GameBoard.h"
+#include "game/board/GridCell.h"
+#include "game/board/Pattern.h"
+#include "game/board/Plateform.h"
+#include "game/board/SpawnPoint.h"
+#include "game/model/Model.h"
+#include "game/scene/GameScene.h"
+
+namespace bench {
+
+class BenchGame {
+public:
+    static constexpr int kAppearFrames = 20;  // the appear animation is 0.25 s
+    static constexpr int kTemplateCells = 25;
+
+    explicit BenchGame(int boardSize, std::uint32_t seed = 11) {
+        static int counter = 0;
+        dataDir_ = std::filesystem::temp_directory_path() /
+                   ("bp-bench-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::create_directories(dataDir_);
+        engine::Application::SetPersistentDataPath(dataDir_);
+        engine::PlayerPrefs::Open(dataDir_ / engine::PlayerPrefs::kFileName);
+        engine::Random::Seed(seed);
+        game::Pattern::lastIndex = -1;
+
+        scene = std::make_unique<engine::Scene>(&backend);
+        objects = game::GameScene::Build(*scene);
+        board = objects.gameBoard;
+        board->levelTextOverride = LevelText(boardSize, &error);
+        scene->Frame();
+        scene->RunFrames(kAppearFrames);
+        if (board->GridCells().size() != static_cast<std::size_t>(boardSize * boardSize)) {
+            error += "the board was not built: " + board->LevelError();
+        }
+    }
+
+    ~BenchGame() {
+        scene.reset();
+        engine::PlayerPrefs::Close();
+        std::error_code ignored;
+        std::filesystem::remove_all(dataDir_, ignored);
+    }
+
+    BenchGame(const BenchGame&) = delete;
+    BenchGame& operator=(const BenchGame&) = delete;
+
+    bool ok() const { return error.empty(); }
+    int BoardSize() const { return board->gridData ? board->gridData->noOfRow : 0; }
+
+    game::GridCell* At(int x, int y) const {
+        return board->GridCells().at(static_cast<std::size_t>(y * BoardSize() + x));
+    }
+
+    static engine::Vector2 Screen(engine::Vector2 world) {
+        return engine::Camera::main()->WorldToScreenPoint(engine::Vector3(world.x, world.y, 0.0F)).xy();
+    }
+
+    // Puts placed NORMAL cells on the given board cells, as pieces placed earlier would
+    // leave them: cells of real piece clones, 25 to a clone, listed in AllPatterns so that
+    // the settle step destroys a clone once all its cells are cleared.
+    void Fill(const std::vector<game::GridCell*>& targets) {
+        for (std::size_t first = 0; first < targets.size(); first += kTemplateCells) {
+            const std::size_t count = std::min<std::size_t>(kTemplateCells, targets.size() - first);
+            FillWithOnePiece({targets.begin() + static_cast<std::ptrdiff_t>(first),
+                              targets.begin() + static_cast<std::ptrdiff_t>(first + count)});
+        }
+    }
+
+    // About half of the board, scattered, with no row or column complete (a settled board
+    // never holds one).
+    std::vector<game::GridCell*> HalfOfTheBoard(std::uint32_t seed = 5) const {
+        const int size = BoardSize();
+        std::vector<game::GridCell*> cells = board->GridCells();
+        std::mt19937 random(seed);
+        std::shuffle(cells.begin(), cells.end(), random);
+        std::vector<int> perRow(static_cast<std::size_t>(size), 0);
+        std::vector<int> perColumn(static_cast<std::size_t>(size), 0);
+        std::vector<game::GridCell*> chosen;
+        for (game::GridCell* cell : cells) {
+            if (static_cast<int>(chosen.size()) == size * size / 2) {
+                break;
+            }
+            int& row = perRow[static_cast<std::size_t>(cell->Y)];
+            int& column = perColumn[static_cast<std::size_t>(cell->X)];
+            if (row + 1 < size && column + 1 < size) {
+                ++row;
+                ++column;
+                chosen.push_back(cell);
+            }
+        }
+        return chosen;
+    }
+
+    // A waiting piece of this catalogue entry in an ordinary slot.
+    game::Pattern* Spawn(const game::PatternData& entry, int slot) {
+        auto copy = entry.DeepClone();
+        copy->PatternNumber = slot;
+        return board->InitPatternCell(std::move(copy),
+                                      objects.plateform->PatternSpawnPoints.at(static_cast<std::size_t>(slot)));
+    }
+
+    // Takes the waiting ordinary pieces away (only the one in `slot` when it is 0..2); the
+    // objects go at the end of the next frame.
+    void ClearWaitingPieces(int slot = -1) {
+        const std::vector<game::Pattern*> waiting = board->SpawnPatterns();
+        for (game::Pattern* piece : waiting) {
+            if (slot >= 0 &&
+                piece->SpawnPoint() != objects.plateform->PatternSpawnPoints.at(static_cast<std::size_t>(slot))) {
+                continue;
+            }
+            std::erase(board->SpawnPatterns(), piece);
+            std::erase(board->AllPatterns(), piece);
+            scene->Destroy(&piece->gameObject());
+        }
+    }
+
+    // The catalogue entries with the most cells first.
+    std::vector<const game::PatternData*> LargestEntries(std::size_t count) const {
+        std::vector<const game::PatternData*> entries;
+        for (const game::PatternData& entry : board->gridData->patternData) {
+            entries.push_back(&entry);
+        }
+        std::stable_sort(entries.begin(), entries.end(), [](const game::PatternData* a, const game::PatternData* b) {
+            return a->cellData.size() > b->cellData.size();
+        });
+        entries.resize(std::min(count, entries.size()));
+        return entries;
+    }
+
+    engine::HeadlessBackend backend;
+    std::unique_ptr<engine::Scene> scene;
+    game::GameScene::Objects objects;
+    game::GameBoard* board = nullptr;
+    std::string error;
+
+private:
+    // The shipped catalogue on a square board of the asked size.
+    static std::string LevelText(int boardSize, std::string* error) {
+        std::string text = game::LoadLevelText(error);
+        nlohmann::json level = nlohmann::json::parse(text, nullptr, false);
+        if (level.is_discarded() || !level.is_object()) {
+            *error += "the level file is not JSON";
+            return text;
+        }
+        level["noOfRow"] = boardSize;
+        level["noOfColumn"] = boardSize;
+        return level.dump();
+    }
+
+    void FillWithOnePiece(const std::vector<game::GridCell*>& targets) {
+        engine::GameObject* object = scene->Instantiate(board->patternPrefab, &board->board->transform());
+        auto* piece = object->GetComponent<game::Pattern>();
+        // A placed piece neither plays its appear animation nor can be picked up again.
+        scene->Destroy(object->GetComponent<engine::Animator>());
+        object->transform().SetLocalScale({1.0F, 1.0F, 1.0F});
+        scene->Destroy(piece->cellContainer->GetComponent<engine::BoxCollider2D>());
+
+        auto datum = std::make_unique<game::PatternData>();
+        datum->id = 1000;
+        datum->cellData.resize(targets.size());  // sized once: cells point into it
+        std::vector<game::CellData>& entries = datum->cellData;
+        piece->SetPatternDatum(std::move(datum));
+
+        std::vector<game::Cell*>& templateCells = piece->GetAllCells();
+        std::vector<game::Cell*> cells;
+        for (std::size_t k = 0; k < templateCells.size(); ++k) {
+            game::Cell* cell = templateCells[k];
+            cell->gameObject().SetActive(k < targets.size());
+            if (k >= targets.size()) {
+                continue;
+            }
+            cell->Id = static_cast<int>(k);
+            cell->Pattern = piece;
+            cell->CellData = &entries[k];
+            cells.push_back(cell);
+        }
+        piece->SetCells(cells);
+        piece->SetCellSprites(-1);
+        piece->Scale(1.0F, 1.0F);
+        for (std::size_t k = 0; k < cells.size(); ++k) {
+            game::GridCell* gridCell = targets[k];
+            game::Cell* cell = cells[k];
+            cell->transform().SetPosition(gridCell->transform().position());
+            gridCell->Cell = cell;
+            gridCell->IsPlaced = true;
+            cell->GridCell = gridCell;
+            if (engine::SpriteRenderer* face = gridCell->SpriteRenderer(); face != nullptr) {
+                face->sprite = nullptr;
+            }
+        }
+        board->AllPatterns().push_back(piece);
+    }
+
+    std::filesystem::path dataDir_;
+};
+
+}  // namespace bench

@@ -1,0 +1,199 @@
+// What one whole move costs on the real game scene (headless, 8 x 8): a row and a column
+// are full but for the cell they share, and a one-cell piece is dragged there with the
+// mouse (press, moves, release), flies onto the board, and its drop clears both lines; the
+// move is over when input is free again and every removal has finished. Each Scene::Frame()
+// of the move is timed on its own, so the most expensive frame shows up beside the total.
+// refill=0: the other two slots still hold pieces; refill=1: it is the last waiting piece, so
+// the settle step also draws three new pieces and saves.
+// The frames between moves (the last move's effects and praise winding down, the next
+// piece's appear animation) are not part of the move; their worst frame is reported too.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <numeric>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/PieceDrag.h"
+#include "bench/BenchGame.h"
+#include "engine/backend/headless/HeadlessAudio.h"
+#include "game/board/GameBoard.h"
+#include "game/board/GridCell.h"
+#include "game/board/Pattern.h"
+#include "game/model/Model.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kBoardSize = 8;
+constexpr int kGapX = 3;  // the board cell the row and the column both miss
+constexpr int kGapY = 4;
+constexpr int kMaxFramesPerMove = 600;
+constexpr int kMaxSetupFrames = 120;
+constexpr double kFrameBudgetMicros = 1e6 / 60.0;
+constexpr double kSlowestPhoneFactor = 10.0;
+
+double TimedFrame(engine::Scene& scene) {
+    const Clock::time_point start = Clock::now();
+    scene.Frame();
+    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+}
+
+game::PatternData OneCellPiece() {
+    game::PatternData piece;
+    piece.id = 2000;
+    piece.cellData.push_back(game::CellData{game::CellData::NORMAL, 0, 0});
+    return piece;
+}
+
+// Row kGapY and column kGapX, all but their shared cell.
+std::vector<game::GridCell*> AlmostFullRowAndColumn(bench::BenchGame& game) {
+    std::vector<game::GridCell*> cells;
+    for (int i = 0; i < kBoardSize; ++i) {
+        if (i != kGapX) {
+            cells.push_back(game.At(i, kGapY));
+        }
+        if (i != kGapY) {
+            cells.push_back(game.At(kGapX, i));
+        }
+    }
+    return cells;
+}
+
+bool RowAndColumnCleared(bench::BenchGame& game) {
+    for (int i = 0; i < kBoardSize; ++i) {
+        if (game.At(i, kGapY)->IsFilled() || game.At(kGapX, i)->IsFilled()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Share of a 60 fps frame that `micros` would take on the slowest phone we aim at.
+double PhoneBudgetPercent(double micros) { return 100.0 * micros * kSlowestPhoneFactor / kFrameBudgetMicros; }
+
+bool Settled(const game::GameBoard& board) { return !board.IsEventPause() && board.processIds.empty(); }
+
+class MoveRun {
+public:
+    MoveRun(benchmark::State& state, bool lastWaitingPiece)
+        : state_(state), lastWaitingPiece_(lastWaitingPiece), game_(kBoardSize) {}
+
+    bool ok() const { return game_.ok(); }
+    const std::string& error() const { return game_.error; }
+
+    // Untimed: the one-cell piece waits in slot 0 and can be picked up, the two lines wait
+    // for it. Returns the drag, or nothing with the benchmark marked failed.
+    std::optional<app::PieceDrag::Plan> SetUpMove() {
+        game_.ClearWaitingPieces(lastWaitingPiece_ ? -1 : 0);
+        game_.backend.audio().ClearCalls();  // the recording would only grow
+        game::Pattern* piece = game_.Spawn(OneCellPiece(), 0);
+        game_.Fill(AlmostFullRowAndColumn(game_));
+        for (int i = 0; i < kMaxSetupFrames && !piece->IsEnablePattern(); ++i) {
+            setupFrameMaxMicros_ = std::max(setupFrameMaxMicros_, TimedFrame(*game_.scene));
+        }
+        std::string error;
+        auto plan = app::PieceDrag::PlanDrag(*game_.board, 0, kGapX, kGapY, &error);
+        if (!piece->IsEnablePattern() || !plan) {
+            state_.SkipWithError(("the move could not be set up: " + error).c_str());
+            return std::nullopt;
+        }
+        return plan;
+    }
+
+    // Timed: every frame from the press until the move has settled.
+    bool PlayMove(const app::PieceDrag::Plan& plan) {
+        game_.backend.InjectMouseDown(bench::BenchGame::Screen(plan.press));
+        Frame();
+        for (engine::Vector2 point : plan.moves) {
+            game_.backend.InjectMouseMove(bench::BenchGame::Screen(point));
+            Frame();
+        }
+        game_.backend.InjectMouseUp(bench::BenchGame::Screen(plan.release));
+        Frame();
+        // The piece flies and waits a moment before its drop is resolved.
+        bool resolving = false;
+        for (int i = 0; i < kMaxFramesPerMove; ++i) {
+            resolving = resolving || game_.board->IsEventPause();
+            if (resolving && Settled(*game_.board)) {
+                return true;
+            }
+            Frame();
+        }
+        return false;
+    }
+
+    bool Cleared() { return RowAndColumnCleared(game_); }
+
+    void Report() {
+        const double moves = static_cast<double>(state_.iterations());
+        const double frames = static_cast<double>(frameMicros_.size());
+        const double total = std::accumulate(frameMicros_.begin(), frameMicros_.end(), 0.0);
+        const double worst = frameMicros_.empty() ? 0.0 : *std::max_element(frameMicros_.begin(), frameMicros_.end());
+        state_.counters["frames/move"] = frames / moves;
+        state_.counters["frame_us"] = frames > 0 ? total / frames : 0.0;
+        const double p99 = Percentile(0.99);
+        state_.counters["p99_frame_us"] = p99;
+        state_.counters["max_frame_us"] = worst;
+        // A rare stall stands out here rather than in the mean.
+        state_.counters["frames>1ms"] = static_cast<double>(
+            std::count_if(frameMicros_.begin(), frameMicros_.end(), [](double micros) { return micros > 1000.0; }));
+        state_.counters["max_between_us"] = setupFrameMaxMicros_;
+        state_.counters["phone_p99%"] = PhoneBudgetPercent(p99);
+        state_.counters["phone_max%"] = PhoneBudgetPercent(worst);
+        state_.SetLabel(lastWaitingPiece_ ? "last waiting piece: slots refilled" : "two pieces still waiting");
+    }
+
+private:
+    void Frame() { frameMicros_.push_back(TimedFrame(*game_.scene)); }
+
+    double Percentile(double fraction) {
+        if (frameMicros_.empty()) {
+            return 0.0;
+        }
+        const auto rank = static_cast<std::ptrdiff_t>(fraction * static_cast<double>(frameMicros_.size() - 1));
+        std::nth_element(frameMicros_.begin(), frameMicros_.begin() + rank, frameMicros_.end());
+        return frameMicros_[static_cast<std::size_t>(rank)];
+    }
+
+    benchmark::State& state_;
+    bool lastWaitingPiece_;
+    bench::BenchGame game_;
+    std::vector<double> frameMicros_;
+    double setupFrameMaxMicros_ = 0.0;
+};
+
+// Arg: refill (0/1), whether the dropped piece is the last one waiting.
+void BM_WholeMove(benchmark::State& state) {
+    MoveRun run(state, state.range(0) != 0);
+    if (!run.ok()) {
+        state.SkipWithError(run.error().c_str());
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto plan = run.SetUpMove();
+        state.ResumeTiming();
+        if (!plan) {
+            return;
+        }
+        const bool settled = run.PlayMove(*plan);
+        state.PauseTiming();
+        if (!settled || !run.Cleared()) {
+            state.SkipWithError(settled ? "the move did not clear its row and column" : "the move did not settle");
+            return;
+        }
+        state.ResumeTiming();
+    }
+    run.Report();
+}
+
+BENCHMARK(BM_WholeMove)->ArgName("refill")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
