@@ -644,14 +644,11 @@ std::vector<GridCell*>& GameBoard::GetMatchedGridCells(GridCell* baseGridCell, P
             if (cell->CellData == nullptr) {
                 continue;
             }
-            const int x = baseGridCell->X + cell->CellData->x;
-            const int y = baseGridCell->Y + cell->CellData->y;
-            const auto target = std::find_if(gridCells_.begin(), gridCells_.end(),
-                                             [x, y](const GridCell* g) { return g->X == x && g->Y == y; });
-            if (target != gridCells_.end() && (*target)->IsEmpty()) {
-                (*target)->IsBaseGridCell = *target == baseGridCell;
-                (*target)->Cell = cell;
-                matchedGridCells.push_back(*target);
+            GridCell* target = CellAt(baseGridCell->X + cell->CellData->x, baseGridCell->Y + cell->CellData->y);
+            if (target != nullptr && target->IsEmpty()) {
+                target->IsBaseGridCell = target == baseGridCell;
+                target->Cell = cell;
+                matchedGridCells.push_back(target);
             }
         }
     }
@@ -660,6 +657,9 @@ std::vector<GridCell*>& GameBoard::GetMatchedGridCells(GridCell* baseGridCell, P
         return matchedGridCells;
     }
 
+    if (!isManualMatching) {
+        return matchedGridCells;  // the fit test: nothing to preview
+    }
     const bool isMagic = pattern->IsMagicPattern();
     const std::vector<GridCell*> matched = matchedGridCells;
     for (GridCell* m : matched) {
@@ -667,9 +667,6 @@ std::vector<GridCell*>& GameBoard::GetMatchedGridCells(GridCell* baseGridCell, P
         const std::vector<GridCell*> row = Concat(WithY(matched, m->Y), Filled(WithY(gridCells_, m->Y)));
         const bool columnComplete = IsLineComplete(column);
         const bool rowComplete = IsLineComplete(row);
-        if (!isManualMatching) {
-            continue;
-        }
         if (columnComplete || isMagic) {
             for (GridCell* b : column) {
                 ShowLinePreview(b, pattern);
@@ -686,6 +683,16 @@ std::vector<GridCell*>& GameBoard::GetMatchedGridCells(GridCell* baseGridCell, P
         }
     }
     return matchedGridCells;
+}
+
+// Board cells are kept in Index order, Index = Y * noOfRow + X, so the cell at (x, y) is
+// found directly rather than by a scan of the board.
+GridCell* GameBoard::CellAt(int x, int y) const {
+    if (!gridData || x < 0 || y < 0 || x >= gridData->noOfRow || y >= gridData->noOfColumn) {
+        return nullptr;
+    }
+    const auto index = static_cast<std::size_t>(y * gridData->noOfRow + x);
+    return index < gridCells_.size() ? gridCells_[index] : nullptr;
 }
 
 bool GameBoard::IsLineComplete(const std::vector<GridCell*>& line) const {

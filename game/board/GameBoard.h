@@ -186,6 +186,7 @@ private:
     bool BuildGridCells();
     const PatternData* DrawPatternEntry(const std::vector<const PatternData*>& pool, int previousId) const;
     Pattern* GeneratePowerUp(int cellType, std::size_t slotIndex);
+    GridCell* CellAt(int x, int y) const;
     bool IsLineComplete(const std::vector<GridCell*>& line) const;
     void ShowLinePreview(GridCell* boardCell, Pattern* pattern);
     int ShowComboFeedback(int totalRowColumn, engine::Vector3 piecePosition);
