@@ -1,9 +1,9 @@
-#include "engine/Scene.h"
-#include "engine/backend/headless/HeadlessBackend.h"
+#include <iostream>
+#include <string>
+#include <vector>
 
-int main() {
-    engine::HeadlessBackend backend;
-    engine::Scene scene(&backend);
-    scene.RunFrames(1);
-    return 0;
+#include "app/App.h"
+
+int main(int argc, char** argv) {
+    return app::App::Main(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
 }

@@ -1,0 +1,375 @@
+#include "engine/SqliteStore.h"
+
+#include <sqlite3.h>
+
+#include <array>
+#include <ctime>
+#include <set>
+#include <system_error>
+
+#include "engine/Debug.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 1000;
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS prefs ("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " kind INTEGER NOT NULL,"
+    " int_value INTEGER,"
+    " text_value TEXT"
+    ") WITHOUT ROWID";
+
+// Indexed by SqliteStore's Statement.
+constexpr std::array<const char*, 5> kStatementSql = {
+    "SELECT kind, int_value, text_value FROM prefs WHERE key = ?1",
+    "INSERT OR REPLACE INTO prefs (key, kind, int_value, text_value) VALUES (?1, ?2, ?3, ?4)",
+    "SELECT 1 FROM prefs WHERE key = ?1",
+    "DELETE FROM prefs WHERE key = ?1",
+    "DELETE FROM prefs",
+};
+
+const std::set<std::string> kColumns = {"key", "kind", "int_value", "text_value"};
+
+// NOTADB and CORRUPT mean the file itself is bad; anything else (locked, read-only, no
+// space) is a passing condition, and a good store must not be moved aside for it.
+bool IsDamageCode(int code) {
+    const int primary = code & 0xFF;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// Leaves a statement ready for its next use, whatever happened to this one.
+struct ResetOnExit {
+    explicit ResetOnExit(sqlite3_stmt* prepared) : statement(prepared) {}
+    ~ResetOnExit() {
+        if (statement != nullptr) {
+            sqlite3_reset(statement);
+            sqlite3_clear_bindings(statement);
+        }
+    }
+    ResetOnExit(const ResetOnExit&) = delete;
+    ResetOnExit& operator=(const ResetOnExit&) = delete;
+
+    sqlite3_stmt* statement;
+};
+
+void BindText(sqlite3_stmt* statement, int index, std::string_view text) {
+    // A default string_view has no data pointer, which SQLite would store as NULL.
+    const char* data = text.data() != nullptr ? text.data() : "";
+    sqlite3_bind_text(statement, index, data, static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+std::string UtcTimestamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    gmtime_r(&now, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
+    return text;
+}
+
+std::filesystem::path Sidecar(const std::filesystem::path& file, const char* suffix) {
+    return std::filesystem::path(file.string() + suffix);
+}
+
+// NAME.damaged-TIMESTAMP, with -2, -3 ... when that is taken already.
+std::filesystem::path FreeDamagedName(const std::filesystem::path& file) {
+    const std::string base = file.string() + ".damaged-" + UtcTimestamp();
+    std::filesystem::path candidate(base);
+    std::error_code ec;
+    for (int n = 2; std::filesystem::exists(candidate, ec); ++n) {
+        candidate = base + "-" + std::to_string(n);
+    }
+    return candidate;
+}
+
+}  // namespace
+
+SqliteStore::SqliteStore(std::string label) : label_(std::move(label)) {}
+
+SqliteStore::~SqliteStore() { Close(); }
+
+bool SqliteStore::Open(const std::filesystem::path& file, const PrepareFile& prepare) {
+    const bool inFile = OpenAs(file, prepare);
+    openedExplicitly_ = true;
+    return inFile;
+}
+
+void SqliteStore::OpenDefaultIfNeeded(const std::filesystem::path& file, const PrepareFile& prepare) {
+    if (IsOpen() && (openedExplicitly_ || requested_ == file)) {
+        return;
+    }
+    OpenAs(file, prepare);
+}
+
+bool SqliteStore::OpenAs(const std::filesystem::path& file, const PrepareFile& prepare) {
+    Close();
+    requested_ = file;
+    std::string reason;
+    std::error_code ec;
+    if (file.has_parent_path()) {
+        std::filesystem::create_directories(file.parent_path(), ec);
+    }
+    Verdict verdict = Verdict::Unavailable;
+    if (ec) {
+        reason = "cannot create the folder " + file.parent_path().string() + ": " + ec.message();
+    } else if (prepare && !prepare(file)) {
+        reason = "the file could not be prepared";
+    } else {
+        verdict = OpenFile(file, &reason);
+    }
+    if (verdict == Verdict::Damaged) {
+        MoveAside(file, reason);
+        if (!std::filesystem::exists(file, ec) && (!prepare || prepare(file))) {
+            verdict = OpenFile(file, &reason);
+        }
+    }
+    if (verdict == Verdict::Usable) {
+        return true;
+    }
+    Debug::LogError(label_ + ": cannot use " + file.string() + " (" + reason +
+                    "); values are kept in memory and are lost when the app ends");
+    OpenInMemory();
+    return false;
+}
+
+void SqliteStore::Close() {
+    for (sqlite3_stmt*& statement : statements_) {
+        sqlite3_finalize(statement);
+        statement = nullptr;
+    }
+    if (db_ != nullptr && sqlite3_close(db_) != SQLITE_OK) {
+        Debug::LogError(label_ + ": closing failed: " + sqlite3_errmsg(db_));
+    }
+    db_ = nullptr;
+    path_.clear();
+    openedExplicitly_ = false;
+}
+
+SqliteStore::Verdict SqliteStore::OpenFile(const std::filesystem::path& file, std::string* reason) {
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    const int code = sqlite3_open_v2(file.c_str(), &db_, flags, nullptr);
+    Verdict verdict = Verdict::Usable;
+    if (code != SQLITE_OK) {
+        verdict = Failure(reason);
+    } else {
+        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+        verdict = ConfigureAndCheck(reason);
+    }
+    if (verdict != Verdict::Usable) {
+        Close();
+        return verdict;
+    }
+    path_ = file;
+    return Verdict::Usable;
+}
+
+SqliteStore::Verdict SqliteStore::Failure(std::string* reason) const {
+    const int code = db_ != nullptr ? sqlite3_extended_errcode(db_) : SQLITE_CANTOPEN;
+    *reason = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
+    return IsDamageCode(code) ? Verdict::Damaged : Verdict::Unavailable;
+}
+
+bool SqliteStore::OpenInMemory() {
+    if (sqlite3_open(":memory:", &db_) != SQLITE_OK || !Exec(kCreateTable) || !PrepareStatements()) {
+        Debug::LogError(label_ + ": not even a store in memory can be made; values are not kept");
+        Close();
+        return false;
+    }
+    return true;
+}
+
+SqliteStore::Verdict SqliteStore::ConfigureAndCheck(std::string* reason) {
+    // Checked before anything is written: a file that is not ours must be moved aside
+    // exactly as it was found.
+    sqlite3_stmt* check = nullptr;
+    if (sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK) {
+        return Failure(reason);
+    }
+    const int code = sqlite3_step(check);
+    const auto* text = code == SQLITE_ROW ? sqlite3_column_text(check, 0) : nullptr;
+    const std::string result = text != nullptr ? reinterpret_cast<const char*>(text) : "";
+    sqlite3_finalize(check);
+    if (code != SQLITE_ROW) {
+        return Failure(reason);
+    }
+    if (result != "ok") {
+        *reason = "the quick check found: " + result;
+        return Verdict::Damaged;
+    }
+    const Verdict shape = CheckShape(reason);
+    if (shape != Verdict::Usable) {
+        return shape;
+    }
+    // In WAL mode a commit is in the log file before the write returns, so an app that is
+    // killed loses nothing it stored. NORMAL leaves the disk sync to checkpoints: a power
+    // cut may cost the last few writes but never the file, and a write costs tens of
+    // microseconds on the main thread rather than a sync of several milliseconds.
+    if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=NORMAL") || !Exec(kCreateTable) ||
+        !PrepareStatements()) {
+        return Failure(reason);
+    }
+    return Verdict::Usable;
+}
+
+SqliteStore::Verdict SqliteStore::CheckShape(std::string* reason) {
+    sqlite3_stmt* columns = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT name FROM pragma_table_info('prefs')", -1, &columns, nullptr) != SQLITE_OK) {
+        return Failure(reason);
+    }
+    std::set<std::string> found;
+    while (sqlite3_step(columns) == SQLITE_ROW) {
+        const auto* name = sqlite3_column_text(columns, 0);
+        found.insert(name != nullptr ? reinterpret_cast<const char*>(name) : "");
+    }
+    sqlite3_finalize(columns);
+    if (found == kColumns) {
+        return Verdict::Usable;
+    }
+    if (!found.empty()) {
+        *reason = "its prefs table has the wrong columns";
+        return Verdict::Damaged;
+    }
+    // No table: a new file gets one, but a database of something else is not ours to fill.
+    sqlite3_stmt* objects = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master", -1, &objects, nullptr) != SQLITE_OK) {
+        return Failure(reason);
+    }
+    const bool hasObjects = sqlite3_step(objects) == SQLITE_ROW && sqlite3_column_int64(objects, 0) > 0;
+    sqlite3_finalize(objects);
+    if (hasObjects) {
+        *reason = "it holds other tables but no prefs table";
+        return Verdict::Damaged;
+    }
+    return Verdict::Usable;
+}
+
+bool SqliteStore::PrepareStatements() {
+    for (std::size_t i = 0; i < kStatementSql.size(); ++i) {
+        if (sqlite3_prepare_v3(db_, kStatementSql[i], -1, SQLITE_PREPARE_PERSISTENT, &statements_[i], nullptr) !=
+            SQLITE_OK) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void SqliteStore::MoveAside(const std::filesystem::path& file, const std::string& reason) {
+    const std::filesystem::path target = FreeDamagedName(file);
+    std::error_code ec;
+    std::filesystem::rename(file, target, ec);
+    if (ec) {
+        Debug::LogError(label_ + ": " + file.string() + " is damaged (" + reason +
+                        ") and cannot be moved aside: " + ec.message());
+        return;
+    }
+    // Its journal files belong to it, not to the fresh store that takes its name.
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        if (std::filesystem::exists(Sidecar(file, suffix), ec)) {
+            std::filesystem::rename(Sidecar(file, suffix), Sidecar(target, suffix), ec);
+        }
+    }
+    Debug::LogError(label_ + ": " + file.string() + " is damaged (" + reason + "); it was moved aside to " +
+                    target.string() + " and a fresh store is started");
+}
+
+bool SqliteStore::Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+sqlite3_stmt* SqliteStore::Bound(Statement statement, std::string_view key) {
+    sqlite3_stmt* prepared = statements_[statement];
+    if (prepared != nullptr && statement != kDeleteAll) {
+        BindText(prepared, 1, key);
+    }
+    return prepared;
+}
+
+void SqliteStore::LogFailure(std::string_view action, std::string_view key) {
+    // The key only: values may be secrets.
+    Debug::LogError(label_ + ": " + std::string(action) + " of \"" + std::string(key) +
+                    "\" failed: " + (db_ != nullptr ? sqlite3_errmsg(db_) : "the store is not open"));
+}
+
+std::optional<std::int64_t> SqliteStore::ReadInt(std::string_view key) {
+    sqlite3_stmt* statement = Bound(kRead, key);
+    const ResetOnExit reset{statement};
+    if (statement == nullptr) {
+        return std::nullopt;
+    }
+    const int code = sqlite3_step(statement);
+    if (code == SQLITE_ROW && sqlite3_column_int(statement, 0) == static_cast<int>(Kind::Integer)) {
+        return sqlite3_column_int64(statement, 1);
+    }
+    if (code != SQLITE_ROW && code != SQLITE_DONE) {
+        LogFailure("reading", key);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> SqliteStore::ReadText(std::string_view key) {
+    sqlite3_stmt* statement = Bound(kRead, key);
+    const ResetOnExit reset{statement};
+    if (statement == nullptr) {
+        return std::nullopt;
+    }
+    const int code = sqlite3_step(statement);
+    if (code == SQLITE_ROW && sqlite3_column_int(statement, 0) == static_cast<int>(Kind::Text)) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 2));
+        const auto bytes = static_cast<std::size_t>(sqlite3_column_bytes(statement, 2));
+        return text != nullptr ? std::string(text, bytes) : std::string();
+    }
+    if (code != SQLITE_ROW && code != SQLITE_DONE) {
+        LogFailure("reading", key);
+    }
+    return std::nullopt;
+}
+
+bool SqliteStore::WriteRow(std::string_view key, Kind kind, std::int64_t number, std::string_view text) {
+    sqlite3_stmt* statement = Bound(kWrite, key);
+    const ResetOnExit reset{statement};
+    if (statement == nullptr) {
+        LogFailure("writing", key);
+        return false;
+    }
+    sqlite3_bind_int(statement, 2, static_cast<int>(kind));
+    if (kind == Kind::Integer) {
+        sqlite3_bind_int64(statement, 3, number);
+    } else {
+        BindText(statement, 4, text);
+    }
+    if (sqlite3_step(statement) != SQLITE_DONE) {
+        LogFailure("writing", key);
+        return false;
+    }
+    return true;
+}
+
+bool SqliteStore::WriteInt(std::string_view key, std::int64_t value) { return WriteRow(key, Kind::Integer, value, {}); }
+
+bool SqliteStore::WriteText(std::string_view key, std::string_view value) {
+    return WriteRow(key, Kind::Text, 0, value);
+}
+
+bool SqliteStore::Step(Statement statement, std::string_view key) {
+    sqlite3_stmt* prepared = Bound(statement, key);
+    const ResetOnExit reset{prepared};
+    if (prepared == nullptr) {
+        return false;
+    }
+    const int code = sqlite3_step(prepared);
+    if (code != SQLITE_ROW && code != SQLITE_DONE) {
+        LogFailure(statement == kHas ? "looking up" : "deleting", key);
+        return false;
+    }
+    return statement != kHas || code == SQLITE_ROW;
+}
+
+bool SqliteStore::Has(std::string_view key) { return Step(kHas, key); }
+
+bool SqliteStore::Delete(std::string_view key) { return Step(kDelete, key); }
+
+bool SqliteStore::DeleteAll() { return Step(kDeleteAll, "*"); }
+
+}  // namespace engine
