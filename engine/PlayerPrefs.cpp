@@ -49,4 +49,10 @@ void PlayerPrefs::DeleteKey(std::string_view key) { OpenStore().Delete(key); }
 
 void PlayerPrefs::DeleteAll() { OpenStore().DeleteAll(); }
 
+void PlayerPrefs::Checkpoint() {
+    if (Store().IsOpen()) {
+        Store().Checkpoint();
+    }
+}
+
 }  // namespace engine

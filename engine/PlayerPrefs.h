@@ -32,6 +32,9 @@ public:
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
+    // Folds the store's write log into its file; the scene calls it when the app goes to
+    // the background, where a phone may end the app without warning.
+    static void Checkpoint();
 };
 
 }  // namespace engine

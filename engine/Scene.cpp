@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Debug.h"
+#include "engine/PlayerPrefs.h"
 
 namespace engine {
 
@@ -350,6 +351,9 @@ void Scene::Frame() {
     }
     for (bool paused : events.pauseChanges) {
         SendApplicationPause(paused);
+        if (paused) {
+            PlayerPrefs::Checkpoint();
+        }
     }
     quitRequested_ = quitRequested_ || events.quit;
 

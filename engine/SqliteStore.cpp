@@ -13,6 +13,9 @@ namespace engine {
 
 namespace {
 
+constexpr int kWritesPerForcedCheckpoint = 4000;
+
+
 constexpr int kBusyTimeoutMs = 1000;
 
 constexpr const char* kCreateTable =
@@ -208,7 +211,11 @@ SqliteStore::Verdict SqliteStore::ConfigureAndCheck(std::string* reason) {
     // killed loses nothing it stored. NORMAL leaves the disk sync to checkpoints: a power
     // cut may cost the last few writes but never the file, and a write costs tens of
     // microseconds on the main thread rather than a sync of several milliseconds.
-    if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=NORMAL") || !Exec(kCreateTable) ||
+    // SQLite's automatic checkpoint would sync the disk inside whichever write fills the
+    // log, stalling that frame by 10-17 ms every few hundred moves; the log is folded in
+    // when the app goes to the background instead (Checkpoint), or after many writes.
+    if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=NORMAL") ||
+        !Exec("PRAGMA wal_autocheckpoint=0") || !Exec(kCreateTable) ||
         !PrepareStatements()) {
         return Failure(reason);
     }
@@ -343,7 +350,18 @@ bool SqliteStore::WriteRow(std::string_view key, Kind kind, std::int64_t number,
         LogFailure("writing", key);
         return false;
     }
+    // A game that never goes to the background still keeps its log bounded (~16 MB).
+    if (++writesSinceCheckpoint_ >= kWritesPerForcedCheckpoint) {
+        Checkpoint();
+    }
     return true;
+}
+
+void SqliteStore::Checkpoint() {
+    writesSinceCheckpoint_ = 0;
+    if (db_ != nullptr && !path_.empty()) {
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
 }
 
 bool SqliteStore::WriteInt(std::string_view key, std::int64_t value) { return WriteRow(key, Kind::Integer, value, {}); }

@@ -51,6 +51,8 @@ public:
     bool Has(std::string_view key);
     bool Delete(std::string_view key);
     bool DeleteAll();
+    // Folds the write-ahead log into the file (the disk sync happens here).
+    void Checkpoint();
 
 private:
     enum class Kind : int { Integer = 1, Text = 2 };
@@ -77,6 +79,7 @@ private:
     std::filesystem::path path_;
     std::filesystem::path requested_;  // what the last open asked for, even when it fell back
     bool openedExplicitly_ = false;
+    int writesSinceCheckpoint_ = 0;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* statements_[kStatementCount] = {};
 };

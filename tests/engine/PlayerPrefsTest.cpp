@@ -16,7 +16,9 @@
 
 #include "engine/Application.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/Scene.h"
 #include "engine/SecureStore.h"
+#include "engine/backend/headless/HeadlessBackend.h"
 
 namespace {
 
@@ -144,6 +146,26 @@ TEST_F(PlayerPrefsTest, ValuesPersistAcrossCloseAndOpen) {
     EXPECT_EQ(PlayerPrefs::path(), File());
     EXPECT_EQ(PlayerPrefs::GetInt("BestScore", 0), 1234);
     EXPECT_EQ(PlayerPrefs::GetString("GameProgressDataJson", ""), "{\"score\":5}");
+}
+
+// Writes stay in the log until the app goes to the background: the disk sync never lands
+// inside a frame of play.
+TEST_F(PlayerPrefsTest, TheLogIsFoldedIntoTheFileWhenTheAppGoesToTheBackground) {
+    ASSERT_TRUE(PlayerPrefs::Open(File()));
+    PlayerPrefs::SetInt("warm-up", 1);
+    PlayerPrefs::Checkpoint();
+    const auto sizeBefore = fs::file_size(File());
+    for (int i = 0; i < 400; ++i) {
+        PlayerPrefs::SetString("key" + std::to_string(i), std::string(100, 'x'));
+    }
+    EXPECT_EQ(fs::file_size(File()), sizeBefore);
+
+    engine::HeadlessBackend backend;
+    engine::Scene scene(&backend);
+    backend.InjectPause(true);
+    scene.Frame();
+    EXPECT_GT(fs::file_size(File()), sizeBefore);
+    EXPECT_EQ(PlayerPrefs::GetString("key399"), std::string(100, 'x'));
 }
 
 TEST_F(PlayerPrefsTest, UsedUnopenedItOpensTheDataFolderStoreAndFollowsTheFolder) {
