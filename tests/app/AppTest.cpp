@@ -135,6 +135,23 @@ TEST_F(AppTest, BadInputStopsTheRunBeforeItStartsWithExitTwo) {
     }
 }
 
+// A level file the game cannot use stops the start with the reason, never a hang.
+TEST_F(AppTest, ABrokenLevelFileStopsTheStartWithItsReason) {
+    const fs::path previousContent = engine::Application::contentPath();
+    const fs::path content = folder_ / "content";
+    fs::copy(previousContent, content, fs::copy_options::recursive);
+    std::ofstream(content / "GameLevel.json", std::ios::trunc)
+        << R"({"noOfRow": 8, "noOfColumn": 6, "patternData": [{"id": 1, "cellData": [{"x": 0, "y": 0}]}]})";
+    engine::Application::SetContentPath(content);
+
+    const int code = Run({"--headless", "--data-dir", (folder_ / "data").string(), "--frames", "600"});
+    engine::Application::SetContentPath(previousContent);
+
+    EXPECT_EQ(code, App::kExitFailure);
+    EXPECT_NE(err_.str().find("blockpuzzle: level file"), std::string::npos) << err_.str();
+    EXPECT_NE(err_.str().find("square"), std::string::npos) << err_.str();
+}
+
 TEST_F(AppTest, HelpPrintsTheUsageAndRunsNothing) {
     EXPECT_EQ(Run({"--help", "--frames", "3"}), App::kExitOk);
     EXPECT_EQ(out_.str().rfind("usage: blockpuzzle", 0), 0U);
