@@ -3,18 +3,18 @@
 // It renders only the frames a capture was asked for, offscreen.
 #pragma once
 
-#include <deque>
 #include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "engine/Backend.h"
+#include "engine/backend/EventQueue.h"
 
 namespace engine {
 
 class HeadlessAudio;
 
-class HeadlessBackend : public Backend {
+class HeadlessBackend : public Backend, public EventQueue {
 public:
     explicit HeadlessBackend(int width = 720, int height = 1280);
     ~HeadlessBackend() override;
@@ -33,33 +33,14 @@ public:
     void SetStep(double seconds) { step_ = seconds; }
     void SetScreenSize(int width, int height);
 
-    // Events delivered at the start of the next frame, in order. Screen pixels, origin at
-    // the bottom-left.
-    void InjectMouseDown(Vector2 screen);
-    void InjectMouseMove(Vector2 screen);
-    void InjectMouseUp(Vector2 screen);
-    void InjectTouchDown(int fingerId, Vector2 screen);
-    void InjectTouchMove(int fingerId, Vector2 screen);
-    void InjectTouchUp(int fingerId, Vector2 screen, bool canceled = false);
-    void InjectPause(bool paused);
-    void InjectQuit();
-
+    // Tests and scripts inject pointer events through EventQueue.
     const std::vector<std::int64_t>& vibrations() const { return vibrations_; }
     HeadlessAudio& audio() { return *audio_; }
 
 private:
-    struct Event {
-        enum class Kind { MouseDown, MouseMove, MouseUp, TouchDown, TouchMove, TouchUp, TouchCancel, Pause, Quit };
-        Kind kind;
-        int finger = 0;
-        Vector2 position;
-        bool flag = false;
-    };
-
     int width_;
     int height_;
     double step_ = 1.0 / 60.0;
-    std::deque<Event> events_;
     std::vector<std::filesystem::path> pendingCaptures_;
     std::vector<std::filesystem::path> capturesThisFrame_;
     std::vector<std::int64_t> vibrations_;

@@ -23,21 +23,6 @@ std::string Failure(const char* what) { return std::string(what) + " failed: " +
 
 std::unique_ptr<Backend> CreateSdlBackend(std::string* error) { return SdlBackend::Create(error); }
 
-bool SdlBackend::IsPointerEdge(Event::Kind kind) {
-    switch (kind) {
-        case Event::Kind::MouseDown:
-        case Event::Kind::MouseUp:
-        case Event::Kind::TouchDown:
-        case Event::Kind::TouchUp:
-        case Event::Kind::TouchCancel: return true;
-        case Event::Kind::MouseMove:
-        case Event::Kind::TouchMove:
-        case Event::Kind::Pause:
-        case Event::Kind::Quit: break;
-    }
-    return false;
-}
-
 std::unique_ptr<SdlBackend> SdlBackend::Create(std::string* error, int windowWidth, int windowHeight) {
     std::unique_ptr<SdlBackend> backend(new SdlBackend());
     std::string reason;
@@ -176,14 +161,14 @@ void SdlBackend::ReleaseFinger(std::int64_t sdlFinger) {
 void SdlBackend::QueuePause(bool paused) {
     if (paused != paused_) {
         paused_ = paused;
-        events_.push_back({Event::Kind::Pause, 0, {}, paused});
+        InjectPause(paused);
     }
 }
 
 void SdlBackend::Translate(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT:
-        case SDL_APP_TERMINATING: events_.push_back({Event::Kind::Quit, 0, {}, false}); break;
+        case SDL_APP_TERMINATING: InjectQuit(); break;
         case SDL_APP_WILLENTERBACKGROUND: QueuePause(true); break;
         case SDL_APP_DIDENTERFOREGROUND: QueuePause(false); break;
         case SDL_WINDOWEVENT:
@@ -199,14 +184,17 @@ void SdlBackend::Translate(const SDL_Event& e) {
         case SDL_MOUSEBUTTONUP:
             // SDL also reports every touch as a mouse click; touches are read as touches.
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
-                const auto kind = e.type == SDL_MOUSEBUTTONDOWN ? Event::Kind::MouseDown : Event::Kind::MouseUp;
-                events_.push_back({kind, 0, WindowToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)), false});
+                const Vector2 screen = WindowToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                if (e.type == SDL_MOUSEBUTTONDOWN) {
+                    InjectMouseDown(screen);
+                } else {
+                    InjectMouseUp(screen);
+                }
             }
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID) {
-                events_.push_back({Event::Kind::MouseMove, 0,
-                                   WindowToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)), false});
+                InjectMouseMove(WindowToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
             }
             break;
         case SDL_FINGERDOWN:
@@ -222,11 +210,11 @@ void SdlBackend::Translate(const SDL_Event& e) {
                 break;  // a finger that went down before we looked
             }
             if (e.type == SDL_FINGERDOWN) {
-                events_.push_back({Event::Kind::TouchDown, finger, screen, false});
+                InjectTouchDown(finger, screen);
             } else if (e.type == SDL_FINGERMOTION) {
-                events_.push_back({Event::Kind::TouchMove, finger, screen, false});
+                InjectTouchMove(finger, screen);
             } else {
-                events_.push_back({Event::Kind::TouchUp, finger, screen, false});
+                InjectTouchUp(finger, screen);
                 ReleaseFinger(e.tfinger.fingerId);
             }
             break;
@@ -241,29 +229,7 @@ void SdlBackend::PollEvents(Input& input, AppEvents& appEvents) {
     while (SDL_PollEvent(&event) != 0) {
         Translate(event);
     }
-    // Pointer edges need a frame each: a tap that went down and up between two frames is
-    // still seen going down first, as the game's input code expects.
-    bool pointerEdgeDelivered = false;
-    while (!events_.empty()) {
-        const Event e = events_.front();
-        const bool isEdge = IsPointerEdge(e.kind);
-        if (isEdge && pointerEdgeDelivered) {
-            break;
-        }
-        events_.pop_front();
-        switch (e.kind) {
-            case Event::Kind::MouseDown: input.MouseDown(e.position); break;
-            case Event::Kind::MouseMove: input.MouseMove(e.position); break;
-            case Event::Kind::MouseUp: input.MouseUp(e.position); break;
-            case Event::Kind::TouchDown: input.TouchDown(e.finger, e.position); break;
-            case Event::Kind::TouchMove: input.TouchMove(e.finger, e.position); break;
-            case Event::Kind::TouchUp: input.TouchUp(e.finger, e.position, false); break;
-            case Event::Kind::TouchCancel: input.TouchUp(e.finger, e.position, true); break;
-            case Event::Kind::Pause: appEvents.pauseChanges.push_back(e.flag); break;
-            case Event::Kind::Quit: appEvents.quit = true; break;
-        }
-        pointerEdgeDelivered = pointerEdgeDelivered || isEdge;
-    }
+    DeliverQueued(input, appEvents);
     capturesThisFrame_.swap(pendingCaptures_);
     pendingCaptures_.clear();
 }
@@ -326,19 +292,5 @@ void SdlBackend::BareFrame() {
 
 void SdlBackend::RequestCapture(const std::filesystem::path& path) { pendingCaptures_.push_back(path); }
 
-void SdlBackend::InjectMouseDown(Vector2 screen) { events_.push_back({Event::Kind::MouseDown, 0, screen, false}); }
-void SdlBackend::InjectMouseMove(Vector2 screen) { events_.push_back({Event::Kind::MouseMove, 0, screen, false}); }
-void SdlBackend::InjectMouseUp(Vector2 screen) { events_.push_back({Event::Kind::MouseUp, 0, screen, false}); }
-void SdlBackend::InjectTouchDown(int fingerId, Vector2 screen) {
-    events_.push_back({Event::Kind::TouchDown, fingerId, screen, false});
-}
-void SdlBackend::InjectTouchMove(int fingerId, Vector2 screen) {
-    events_.push_back({Event::Kind::TouchMove, fingerId, screen, false});
-}
-void SdlBackend::InjectTouchUp(int fingerId, Vector2 screen, bool canceled) {
-    events_.push_back({canceled ? Event::Kind::TouchCancel : Event::Kind::TouchUp, fingerId, screen, false});
-}
-void SdlBackend::InjectPause(bool paused) { events_.push_back({Event::Kind::Pause, 0, {}, paused}); }
-void SdlBackend::InjectQuit() { events_.push_back({Event::Kind::Quit, 0, {}, false}); }
 
 }  // namespace engine

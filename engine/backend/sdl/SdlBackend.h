@@ -5,7 +5,6 @@
 // Scripts may also inject pointer events, as on the headless back end.
 #pragma once
 
-#include <deque>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "engine/Backend.h"
+#include "engine/backend/EventQueue.h"
 #include "engine/backend/sdl/SdlSceneRenderer.h"
 
 struct SDL_Window;
@@ -23,7 +23,7 @@ namespace engine {
 
 class AudioDevice;
 
-class SdlBackend : public Backend {
+class SdlBackend : public Backend, public EventQueue {
 public:
     // A window of the given size, or sized to the display when 0. Null with the reason in
     // *error when SDL has no display to open a window on.
@@ -44,16 +44,7 @@ public:
     AudioDevice& Audio() override;
     void Vibrate(std::int64_t milliseconds) override { vibrations_.push_back(milliseconds); }
 
-    // Events delivered at the start of the next frame after the window's own. Screen
-    // pixels, origin at the bottom-left.
-    void InjectMouseDown(Vector2 screen);
-    void InjectMouseMove(Vector2 screen);
-    void InjectMouseUp(Vector2 screen);
-    void InjectTouchDown(int fingerId, Vector2 screen);
-    void InjectTouchMove(int fingerId, Vector2 screen);
-    void InjectTouchUp(int fingerId, Vector2 screen, bool canceled = false);
-    void InjectPause(bool paused);
-    void InjectQuit();
+    // Scripts inject pointer events through EventQueue, after the window's own.
 
     bool vsync() const { return vsync_; }
     // Turns vsync on or off; without it the frame limiter paces the frames. False when
@@ -66,16 +57,6 @@ public:
     void BareFrame();
 
 private:
-    struct Event {
-        enum class Kind { MouseDown, MouseMove, MouseUp, TouchDown, TouchMove, TouchUp, TouchCancel, Pause, Quit };
-        Kind kind;
-        int finger = 0;
-        Vector2 position;
-        bool flag = false;
-    };
-
-    static bool IsPointerEdge(Event::Kind kind);
-
     SdlBackend() = default;
     bool Open(std::string* error, int windowWidth, int windowHeight);
     void UpdateDrawableSize();
@@ -99,7 +80,6 @@ private:
     float dpi_ = 160.0F;
     std::uint64_t frameStart_ = 0;
     bool firstFrame_ = true;
-    std::deque<Event> events_;
     std::vector<std::pair<std::int64_t, int>> fingers_;  // SDL finger -> our finger id
     std::vector<std::filesystem::path> pendingCaptures_;
     std::vector<std::filesystem::path> capturesThisFrame_;
