@@ -10,8 +10,7 @@
 #include "engine/Debug.h"
 #include "engine/Scene.h"
 #include "engine/ScreenCapture.h"
-#include "engine/backend/headless/HeadlessBackend.h"
-#include "engine/backend/sdl/SdlBackend.h"
+#include "engine/backend/EventQueue.h"
 
 namespace app {
 
@@ -42,8 +41,7 @@ std::string_view WithoutComment(std::string_view line) {
     return hash == std::string_view::npos ? line : line.substr(0, hash);
 }
 
-template <class Backend>
-Script::PointerSink InjectInto(Backend& backend) {
+Script::PointerSink InjectInto(engine::EventQueue& backend) {
     return [&backend](Script::Pointer pointer, engine::Vector2 screen) {
         switch (pointer) {
             case Script::Pointer::Down: backend.InjectMouseDown(screen); break;
@@ -64,9 +62,15 @@ Script::Parser PointerCommand(std::string name, void (Script::*send)(engine::Vec
             return {};
         }
         const engine::Vector2 world{*x, *y};
-        return [send, world](Script& script) {
+        // A pointer line has a frame to itself: a press followed by a move reaches the game
+        // as a press where the press was, then a move, as a finger would.
+        return [send, world, sent = false](Script& script) mutable {
+            if (sent) {
+                return true;
+            }
             (script.*send)(world);
-            return true;
+            sent = true;
+            return false;
         };
     };
 }
@@ -195,11 +199,8 @@ bool Script::Parse(std::string_view text, std::string_view sourceName, std::stri
 }
 
 Script::PointerSink Script::SinkFor(engine::Backend& backend) {
-    if (auto* headless = dynamic_cast<engine::HeadlessBackend*>(&backend)) {
-        return InjectInto(*headless);
-    }
-    if (auto* windowed = dynamic_cast<engine::SdlBackend*>(&backend)) {
-        return InjectInto(*windowed);
+    if (auto* queue = dynamic_cast<engine::EventQueue*>(&backend)) {
+        return InjectInto(*queue);
     }
     return {};
 }

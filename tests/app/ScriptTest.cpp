@@ -156,11 +156,13 @@ TEST(ScriptTest, PointerCommandsReachInputAtTheirFramesInWorldUnits) {
         std::vector<PointerEvent> events;
     };
     const Case cases[] = {
+        // Each pointer line has its frame; a wait puts frames between them.
         {"press 1 -2\nwait 2\nmove 1.5 -1\nwait 1\nrelease 2 0.5\nwait 3\n",
-         6,
-         {{1, 'd', {1, -2}}, {3, 'm', {1.5F, -1}}, {4, 'u', {2, 0.5F}}}},
-        // A press and a release given together still take a frame each, as a finger would.
-        {"press 0 0\nrelease 1 1\nwait 2", 2, {{1, 'd', {0, 0}}, {2, 'u', {1, 1}}}},
+         9,
+         {{1, 'd', {1, -2}}, {4, 'm', {1.5F, -1}}, {6, 'u', {2, 0.5F}}}},
+        // Pointer lines given together still take a frame each, as a finger would: the press
+        // is where it was pressed, not where the next line moves to.
+        {"press 0 0\nmove 0.5 0.5\nrelease 1 1\nwait 2", 5, {{1, 'd', {0, 0}}, {2, 'm', {0.5F, 0.5F}}, {3, 'u', {1, 1}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -233,7 +235,7 @@ TEST(ScriptTest, PointerLinesWithoutAWayToInjectAreSkippedWithAWarning) {
     run.script.SetPointerSink({});
     run.Parse("press 0 0\nwait 1");
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(run.FramesUntilFinished(), 1);
+    EXPECT_EQ(run.FramesUntilFinished(), 2);
     const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("script test.txt:1"), std::string::npos) << log;
     EXPECT_TRUE(run.probe->events.empty());
