@@ -41,7 +41,7 @@ struct Offset {
 };
 using Shape = std::vector<Offset>;
 
-struct ShapeSpec {
+struct ShapeDesign {
     std::string name;
     Shape cells;         // any placement; orientations are derived from it
     int rotations;       // 1, 2 or 4 orientations, a quarter turn apart
@@ -130,7 +130,7 @@ Shape CentredOnAnchor(const Shape& shape) {
     return best;
 }
 
-std::vector<ShapeSpec> ShapeCatalogue() {
+std::vector<ShapeDesign> ShapeCatalogue() {
     // clang-format off
     return {
         // Always in the main pool.
@@ -162,14 +162,14 @@ std::vector<ShapeSpec> ShapeCatalogue() {
     // clang-format on
 }
 
-std::vector<Entry> BuildEntries(const std::vector<ShapeSpec>& shapes) {
+std::vector<Entry> BuildEntries(const std::vector<ShapeDesign>& shapes) {
     std::vector<Entry> entries;
     int nextId = 1;
-    for (const ShapeSpec& spec : shapes) {
-        Shape orientation = spec.cells;
-        for (int turn = 0; turn < spec.rotations; ++turn) {
-            entries.push_back({nextId++, spec.name, spec.spriteIndex, spec.frequency,
-                               spec.minBestScore, CentredOnAnchor(orientation)});
+    for (const ShapeDesign& design : shapes) {
+        Shape orientation = design.cells;
+        for (int turn = 0; turn < design.rotations; ++turn) {
+            entries.push_back({nextId++, design.name, design.spriteIndex, design.frequency,
+                               design.minBestScore, CentredOnAnchor(orientation)});
             orientation = RotateQuarterTurn(orientation);
         }
     }

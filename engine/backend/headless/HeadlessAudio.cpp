@@ -15,15 +15,15 @@ constexpr float kUnknownClipLength = 0.5F;
 
 // Seconds of sound in a WAV file, or a negative value when it cannot be read.
 float WavLength(const std::string& path) {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     Uint8* data = nullptr;
     Uint32 bytes = 0;
-    if (SDL_LoadWAV(path.c_str(), &spec, &data, &bytes) == nullptr) {
+    if (SDL_LoadWAV(path.c_str(), &format, &data, &bytes) == nullptr) {
         return -1.0F;
     }
     SDL_FreeWAV(data);
-    const auto frameBytes = static_cast<float>(SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels);
-    return spec.freq > 0 && frameBytes > 0 ? static_cast<float>(bytes) / frameBytes / static_cast<float>(spec.freq)
+    const auto frameBytes = static_cast<float>(SDL_AUDIO_BITSIZE(format.format) / 8 * format.channels);
+    return format.freq > 0 && frameBytes > 0 ? static_cast<float>(bytes) / frameBytes / static_cast<float>(format.freq)
                                            : -1.0F;
 }
 }  // namespace
