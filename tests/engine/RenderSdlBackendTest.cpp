@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+
+#include "engine/Application.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/Scene.h"
@@ -116,3 +119,33 @@ TEST(RenderSdlBackendTest, InjectedPressAndReleaseClickAButton) {
 }
 
 }  // namespace
+
+namespace {
+
+// SDL reports a finger on a touch screen twice: as a touch and as a mouse click copied from
+// it. A phone reads the touch; a desktop reads the mouse, so it must keep the copy.
+bool CopiedClickReachesTheMouse(engine::RuntimePlatform platform) {
+    const engine::RuntimePlatform previous = engine::Application::platform();
+    engine::Application::SetPlatform(platform);
+    auto backend = OpenDummyWindow(180, 320);
+    engine::Scene scene(backend.get());
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.which = SDL_TOUCH_MOUSEID;
+    click.button.button = SDL_BUTTON_LEFT;
+    click.button.state = SDL_PRESSED;
+    click.button.x = 90;
+    click.button.y = 160;
+    SDL_PushEvent(&click);
+    scene.Frame();
+    const bool down = scene.input().MouseButtonDown();
+    engine::Application::SetPlatform(previous);
+    return down;
+}
+
+}  // namespace
+
+TEST(RenderSdlBackendTest, ATouchCopiedAsAClickDrivesTheMouseOnlyOnTheDesktop) {
+    EXPECT_TRUE(CopiedClickReachesTheMouse(engine::RuntimePlatform::LinuxPlayer));
+    EXPECT_FALSE(CopiedClickReachesTheMouse(engine::RuntimePlatform::Android));
+}

@@ -165,6 +165,8 @@ void SdlBackend::QueuePause(bool paused) {
     }
 }
 
+bool SdlBackend::TakesMouseEvent(std::uint32_t which) { return which != SDL_TOUCH_MOUSEID || !Input::UsesTouch(); }
+
 void SdlBackend::Translate(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT:
@@ -182,8 +184,9 @@ void SdlBackend::Translate(const SDL_Event& e) {
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-            // SDL also reports every touch as a mouse click; touches are read as touches.
-            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+            // SDL also reports every touch as a mouse click. Phones read the touches; a desktop
+            // reads the mouse, so there the copy is what lets a finger on a touch screen play.
+            if (TakesMouseEvent(e.button.which) && e.button.button == SDL_BUTTON_LEFT) {
                 const Vector2 screen = WindowToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
                 if (e.type == SDL_MOUSEBUTTONDOWN) {
                     InjectMouseDown(screen);
@@ -193,7 +196,7 @@ void SdlBackend::Translate(const SDL_Event& e) {
             }
             break;
         case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID) {
+            if (TakesMouseEvent(e.motion.which)) {
                 InjectMouseMove(WindowToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
             }
             break;

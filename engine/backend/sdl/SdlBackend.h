@@ -61,6 +61,7 @@ private:
     bool Open(std::string* error, int windowWidth, int windowHeight);
     void UpdateDrawableSize();
     void Translate(const SDL_Event& event);
+    static bool TakesMouseEvent(std::uint32_t which);
     void QueuePause(bool paused);
     Vector2 WindowToScreen(float x, float y) const;
     int FingerIndex(std::int64_t sdlFinger, bool allocate);
