@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace engine {
 
@@ -87,5 +88,26 @@ struct Bounds {
                p.y <= center.y + extents.y;
     }
 };
+
+// The axis-aligned box around the rectangle [min, max] once turned by `degrees`
+// (counter-clockwise) about the origin.
+struct Box2 {
+    Vector2 min;
+    Vector2 max;
+};
+
+inline Box2 TurnedBox(Vector2 min, Vector2 max, float degrees) {
+    const float radians = degrees * std::numbers::pi_v<float> / 180.0F;
+    const float c = std::cos(radians);
+    const float s = std::sin(radians);
+    Box2 box{{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};
+    for (const Vector2 corner : {min, Vector2{max.x, min.y}, Vector2{min.x, max.y}, max}) {
+        const float x = corner.x * c - corner.y * s;
+        const float y = corner.x * s + corner.y * c;
+        box.min = {std::min(box.min.x, x), std::min(box.min.y, y)};
+        box.max = {std::max(box.max.x, x), std::max(box.max.y, y)};
+    }
+    return box;
+}
 
 }  // namespace engine

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "ContentDir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -1172,13 +1174,6 @@ void WriteSheet(const SheetDef& sheet, const fs::path& dir) {
     WriteText(atlas, AtlasText(sheet, placed));
     std::cout << "artgen: wrote " << png.string() << " (" << width << " x " << height << ", "
               << placed.size() << " sprites) and " << atlas.filename().string() << "\n";
-}
-
-fs::path ContentDir(int argc, char** argv) {
-    const fs::path given = argc > 1 ? fs::path(argv[1]) : fs::current_path();
-    if (fs::is_directory(given / "content")) return given / "content";
-    if (fs::is_directory(given)) return given;
-    throw std::runtime_error("no such directory: " + given.string());
 }
 
 }  // namespace

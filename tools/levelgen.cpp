@@ -19,6 +19,8 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+
+#include "ContentDir.h"
 #include <vector>
 
 namespace {
@@ -254,13 +256,6 @@ std::string LevelText(const std::vector<Entry>& entries) {
     }
     text += "  ]\n}\n";
     return text;
-}
-
-fs::path ContentDir(int argc, char** argv) {
-    const fs::path given = argc > 1 ? fs::path(argv[1]) : fs::current_path();
-    if (fs::is_directory(given / "content")) return given / "content";
-    if (fs::is_directory(given)) return given;
-    throw std::runtime_error("no such directory: " + given.string());
 }
 
 void WriteFile(const fs::path& path, const std::string& text) {

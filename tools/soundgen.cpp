@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "ContentDir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -485,13 +487,6 @@ void WriteWav(const fs::path& path, const std::vector<std::int16_t>& pcm) {
     for (std::int16_t s : pcm) PutLe(out, static_cast<std::uint16_t>(s), 2);
     out.close();
     if (!out) throw std::runtime_error("could not write " + path.string());
-}
-
-fs::path ContentDir(int argc, char** argv) {
-    const fs::path given = argc > 1 ? fs::path(argv[1]) : fs::current_path();
-    if (fs::is_directory(given / "content")) return given / "content";
-    if (fs::is_directory(given)) return given;
-    throw std::runtime_error("no such directory: " + given.string());
 }
 
 }  // namespace

@@ -391,22 +391,13 @@ const SdlSceneRenderer::Prepared* SdlSceneRenderer::PreparedFor(const void* owne
         return &entry;
     }
     // The box the turned picture needs around its turning point.
-    const float radians = quad.angle * 3.14159265F / 180.0F;
-    const float c = std::cos(radians);
-    const float s = std::sin(radians);
-    float minX = 0;
-    float maxX = 0;
-    float minY = 0;
-    float maxY = 0;
-    for (const Vector2 corner : {Vector2{-quad.pivotX, -quad.pivotY}, Vector2{quad.w - quad.pivotX, -quad.pivotY},
-                                 Vector2{-quad.pivotX, quad.h - quad.pivotY}, Vector2{quad.w - quad.pivotX, quad.h - quad.pivotY}}) {
-        const float x = corner.x * c - corner.y * s;
-        const float y = corner.x * s + corner.y * c;
-        minX = std::min(minX, x);
-        maxX = std::max(maxX, x);
-        minY = std::min(minY, y);
-        maxY = std::max(maxY, y);
-    }
+    const Box2 turned =
+        TurnedBox({-quad.pivotX, -quad.pivotY}, {quad.w - quad.pivotX, quad.h - quad.pivotY}, quad.angle);
+    // The turning point stays inside the box.
+    const float minX = std::min(0.0F, turned.min.x);
+    const float maxX = std::max(0.0F, turned.max.x);
+    const float minY = std::min(0.0F, turned.min.y);
+    const float maxY = std::max(0.0F, turned.max.y);
     const int boxWidth = static_cast<int>(std::ceil(maxX - minX));
     const int boxHeight = static_cast<int>(std::ceil(maxY - minY));
     SDL_Texture* target = DrawIntoTexture(texture, source,
