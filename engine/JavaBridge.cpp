@@ -554,7 +554,11 @@ bool JavaBridge::IsAvailable() { return IsAttached(); }
 JavaObject JavaBridge::FindClass(std::string_view name) { return FindClassImpl(name); }
 
 JavaObject JavaBridge::CurrentActivity() {
-    return GetStaticObject(FindClass(kPlayerClass), "currentActivity", kActivitySignature);
+    JavaObject activity = GetStaticObject(FindClass(kPlayerClass), "currentActivity", kActivitySignature);
+    if (activity.IsNull()) {
+        throw JavaError("no activity is running");
+    }
+    return activity;
 }
 
 std::int32_t JavaBridge::GetStaticInt(const JavaObject& javaClass, std::string_view field) {

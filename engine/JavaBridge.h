@@ -72,7 +72,7 @@ public:
 
     // "android.os.Build$VERSION" or "android/os/Build$VERSION".
     static JavaObject FindClass(std::string_view name);
-    // The static field "currentActivity" of the player class.
+    // The static field "currentActivity" of the player class; a JavaError while it is null.
     static JavaObject CurrentActivity();
 
     static std::int32_t GetStaticInt(const JavaObject& javaClass, std::string_view field);

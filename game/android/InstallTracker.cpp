@@ -31,8 +31,7 @@ void InstallTracker::StartPlugin() {
         return;
     }
     try {
-        playerClass = JavaBridge::FindClass(JavaBridge::kPlayerClass);
-        currentActivity = JavaBridge::GetStaticObject(playerClass, "currentActivity", JavaBridge::kActivitySignature);
+        currentActivity = JavaBridge::CurrentActivity();
         installTrackerClass = JavaBridge::FindClass(kPluginClass);
         installTrackerObject = JavaBridge::CallStaticObject(installTrackerClass, "getInstance",
                                                             "()Lcom/pellar/installreferrertracking/InstallTracker;");

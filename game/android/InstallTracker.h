@@ -30,7 +30,7 @@ public:
 private:
     void StartPlugin();
 
-    engine::JavaObject playerClass;
+    // Read from the player class's static field "currentActivity".
     engine::JavaObject currentActivity;
     engine::JavaObject installTrackerClass;
     engine::JavaObject installTrackerObject;

@@ -20,9 +20,7 @@ void Missed(const char* what, const engine::JavaError& error) {
 bool AndroidVibrator::Ready() {
     if (!initialised_) {
         try {
-            playerClass_ = JavaBridge::FindClass(JavaBridge::kPlayerClass);
-            currentActivity_ =
-                JavaBridge::GetStaticObject(playerClass_, "currentActivity", JavaBridge::kActivitySignature);
+            currentActivity_ = JavaBridge::CurrentActivity();
             vibrator_ =
                 JavaBridge::CallObject(currentActivity_, "getSystemService", "(Ljava/lang/String;)Ljava/lang/Object;",
                                        {std::string_view("vibrator")});

@@ -23,7 +23,6 @@ private:
     bool Ready();
 
     bool initialised_ = false;
-    engine::JavaObject playerClass_;
     engine::JavaObject currentActivity_;
     engine::JavaObject vibrator_;
 };
