@@ -104,9 +104,10 @@ int App::Main(const std::vector<std::string>& arguments, std::ostream& out, std:
         script->SetPointerSink(Script::SinkFor(*backend));
     }
     RunLoop(scene, script.get(), line->frames);
-    if (const std::string failure = SceneStartFailure(); !failure.empty()) {
-        err << kProgram << ": " << failure << "\n";
-        return kExitFailure;
+    // What asked the game to end says how it ends.
+    if (const int code = engine::Application::QuitExitCode(); code != kExitOk) {
+        err << kProgram << ": " << engine::Application::QuitReason() << "\n";
+        return code;
     }
     return kExitOk;
 }
