@@ -8,6 +8,7 @@
 
 #include "engine/Application.h"
 #include "engine/Settings.h"
+#include "tests/support/TempDataFolder.h"
 
 namespace {
 
@@ -16,18 +17,8 @@ using engine::Settings;
 
 class SettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Settings::Clear();
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder_ =
-            fs::temp_directory_path() / ("bp-settings-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
-        fs::create_directories(folder_);
-    }
-    void TearDown() override {
-        Settings::Clear();
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
+    void SetUp() override { Settings::Clear(); }
+    void TearDown() override { Settings::Clear(); }
 
     fs::path Write(const std::string& text) const {
         const fs::path file = folder_ / "settings.json";
@@ -35,7 +26,7 @@ protected:
         return file;
     }
 
-    fs::path folder_;
+    testsupport::TempDataFolder folder_{"settings", testsupport::TempDataFolder::Stores::Closed};
 };
 
 TEST_F(SettingsTest, TheShippedFileHoldsTheDeploymentValues) {
