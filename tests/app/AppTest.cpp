@@ -123,14 +123,26 @@ TEST_F(AppTest, BadInputStopsTheRunBeforeItStartsWithExitTwo) {
          "script " + script.string() + ":2: wait: the frame count must not be negative, not \"-1\"",
          false},
         {{"--headless", "--script", (folder_ / "absent.txt").string()},
-         "script " + (folder_ / "absent.txt").string() + ": cannot be read",
+         "script " + (folder_ / "absent.txt").string() + ": cannot be read (no such file)",
          false},
+        // A folder once ran as an empty script, and /dev/zero was read until memory ran out.
+        {{"--headless", "--script", folder_.string()},
+         "script " + folder_.string() + ": cannot be read (not a regular file)",
+         false},
+        {{"--headless", "--script", "/dev/zero"}, "script /dev/zero: cannot be read (not a regular file)", false},
+        {{"--headless", "--setting", "backendBaseUrI=http://x/"},
+         "blockpuzzle: unknown setting \"backendBaseUrI\"",
+         true},
+        {{"--headless", "--setting", "versionCode=two"},
+         "blockpuzzle: setting \"versionCode\" needs a whole number, not \"two\"",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.firstLine);
         EXPECT_EQ(Run(c.arguments), App::kExitUsage);
         const std::string err = err_.str();
-        EXPECT_EQ(err.substr(0, err.find('\n')), c.firstLine);
+        // The line may go on to list what is allowed.
+        EXPECT_EQ(err.substr(0, err.find('\n')).substr(0, c.firstLine.size()), c.firstLine);
         EXPECT_EQ(err.find("usage: blockpuzzle") != std::string::npos, c.usage) << err;
     }
 }
