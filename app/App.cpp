@@ -10,6 +10,7 @@
 #include "app/Script.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
+#include "engine/PrivateFolder.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/Settings.h"
@@ -29,8 +30,7 @@ int UsageError(std::ostream& err, const std::string& message) {
 
 bool UseDataFolder(const std::filesystem::path& folder, std::ostream& err) {
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) {
+    if (!engine::MakePrivateFolder(folder, ec)) {
         err << kProgram << ": cannot make the data folder " << folder.string() << " (" << ec.message() << ")\n";
         return false;
     }
