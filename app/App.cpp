@@ -13,6 +13,7 @@
 #include "engine/PrivateFolder.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
+#include "engine/ScreenCapture.h"
 #include "engine/Settings.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/backend/sdl/SdlBackend.h"
@@ -103,12 +104,18 @@ int App::Main(const std::vector<std::string>& arguments, std::ostream& out, std:
     if (script) {
         script->SetPointerSink(Script::SinkFor(*backend));
     }
+    engine::ScreenCapture::TakeFailures();  // what an earlier run left is not this run's
     RunLoop(scene, script.get(), line->frames);
     if (const std::string failure = SceneStartFailure(); !failure.empty()) {
         err << kProgram << ": " << failure << "\n";
         return kExitFailure;
     }
-    return kExitOk;
+    // A picture the script asked for and did not get fails the run that promised it.
+    const std::vector<std::string> captureFailures = engine::ScreenCapture::TakeFailures();
+    for (const std::string& failure : captureFailures) {
+        err << kProgram << ": screenshot: " << failure << "\n";
+    }
+    return captureFailures.empty() ? kExitOk : kExitFailure;
 }
 
 std::int64_t App::RunLoop(engine::Scene& scene, Script* script, std::optional<int> frameLimit) {

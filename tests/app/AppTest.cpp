@@ -108,6 +108,17 @@ TEST_F(AppTest, AScriptPlaysAndItsQuitEndsTheRun) {
     EXPECT_TRUE(fs::exists(shot));
 }
 
+TEST_F(AppTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
+    const fs::path unwritable = folder_ / "no-such-folder" / "shot.png";
+    const fs::path good = folder_ / "good.png";
+    const fs::path script =
+        WriteScript("screenshot " + unwritable.string() + "\nwait 1\nscreenshot " + good.string() + "\nquit\n");
+    EXPECT_EQ(Run({"--headless", "--data-dir", folder_.string(), "--script", script.string()}), App::kExitFailure);
+    EXPECT_NE(err_.str().find("blockpuzzle: screenshot: "), std::string::npos) << err_.str();
+    EXPECT_NE(err_.str().find(unwritable.string()), std::string::npos) << err_.str();
+    EXPECT_TRUE(fs::exists(good));  // the run went on to its end
+}
+
 TEST_F(AppTest, BadInputStopsTheRunBeforeItStartsWithExitTwo) {
     const fs::path script = WriteScript("wait 1\nwait -1\n");
     struct Case {
