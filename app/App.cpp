@@ -77,6 +77,9 @@ int App::Main(const std::vector<std::string>& arguments, std::ostream& out, std:
     if (line->dataDir && !UseDataFolder(*line->dataDir, err)) {
         return kExitFailure;
     }
+    if (line->contentDir) {
+        engine::Application::SetContentPath(*line->contentDir);
+    }
     if (!LoadSettings(*line, err)) {
         return kExitUsage;
     }

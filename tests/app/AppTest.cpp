@@ -158,16 +158,18 @@ TEST_F(AppTest, BadInputStopsTheRunBeforeItStartsWithExitTwo) {
     }
 }
 
-// A level file the game cannot use stops the start with the reason, never a hang.
+// A level file the game cannot use, in a content folder given on the command line, stops
+// the start with the reason, never a hang.
 TEST_F(AppTest, ABrokenLevelFileStopsTheStartWithItsReason) {
     const fs::path previousContent = engine::Application::contentPath();
     const fs::path content = folder_ / "content";
     fs::copy(previousContent, content, fs::copy_options::recursive);
     std::ofstream(content / "GameLevel.json", std::ios::trunc)
         << R"({"noOfRow": 8, "noOfColumn": 6, "patternData": [{"id": 1, "cellData": [{"x": 0, "y": 0}]}]})";
-    engine::Application::SetContentPath(content);
 
-    const int code = Run({"--headless", "--data-dir", (folder_ / "data").string(), "--frames", "600"});
+    const int code = Run(
+        {"--headless", "--data-dir", (folder_ / "data").string(), "--frames", "600", "--content", content.string()});
+    EXPECT_EQ(engine::Application::contentPath(), content);
     engine::Application::SetContentPath(previousContent);
 
     EXPECT_EQ(code, App::kExitFailure);
