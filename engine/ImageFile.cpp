@@ -4,7 +4,11 @@
 #include <SDL_image.h>
 
 #include <memory>
+#include <optional>
 #include <system_error>
+#include <utility>
+
+#include "engine/ImageDecoder.h"
 
 namespace engine {
 
@@ -25,32 +29,28 @@ struct SurfaceDeleter {
 
 bool ImageFile::SaveAsPng(std::span<const std::uint8_t> encoded, const std::filesystem::path& file,
                           std::string* error) {
-    if (encoded.empty()) {
-        return Fail(error, "no image bytes");
-    }
-    if (encoded.size() > kMaxEncodedBytes) {
-        return Fail(error, "the image is larger than " + std::to_string(kMaxEncodedBytes) + " bytes");
-    }
-    SDL_RWops* source = SDL_RWFromConstMem(encoded.data(), static_cast<int>(encoded.size()));
-    if (source == nullptr) {
-        return Fail(error, SDL_GetError());
-    }
-    const std::unique_ptr<SDL_Surface, SurfaceDeleter> image(IMG_Load_RW(source, 1));
+    // The checked decoder: the bytes are whatever the caller was handed.
+    std::string reason;
+    std::optional<DecodedImage> image = DecodeImage(encoded, &reason);
     if (!image) {
-        return Fail(error, std::string("the bytes are not an image: ") + IMG_GetError());
+        return Fail(error, "the bytes are not an image we read: " + reason);
+    }
+    const std::unique_ptr<SDL_Surface, SurfaceDeleter> surface(SDL_CreateRGBSurfaceWithFormatFrom(
+        image->rgba.data(), image->width, image->height, 32, image->width * 4, SDL_PIXELFORMAT_RGBA32));
+    if (!surface) {
+        return Fail(error, SDL_GetError());
     }
     // Written beside the target and renamed into place, so no reader sees half a file.
     std::filesystem::path partial = file;
     partial += ".partial";
-    if (IMG_SavePNG(image.get(), partial.c_str()) != 0) {
-        std::error_code ignored;
+    std::error_code ignored;
+    if (IMG_SavePNG(surface.get(), partial.c_str()) != 0) {
         std::filesystem::remove(partial, ignored);
         return Fail(error, "cannot write " + file.string() + ": " + IMG_GetError());
     }
     std::error_code moved;
     std::filesystem::rename(partial, file, moved);
     if (moved) {
-        std::error_code ignored;
         std::filesystem::remove(partial, ignored);
         return Fail(error, "cannot write " + file.string() + ": " + moved.message());
     }

@@ -2,7 +2,6 @@
 // read back from its file) to files of another format.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -14,11 +13,9 @@ class ImageFile {
 public:
     ImageFile() = delete;
 
-    static constexpr std::size_t kMaxEncodedBytes = 64 * 1024 * 1024;
-
-    // Decodes the bytes and writes them as a PNG file, which appears whole or not at all.
-    // False, with the reason in *error, when the bytes are no image or the file cannot be
-    // written.
+    // Decodes the bytes (with ImageDecoder's limits) and writes them as a PNG file, which
+    // appears whole or not at all. False, with the reason in *error, when the bytes are no
+    // image we read or the file cannot be written.
     static bool SaveAsPng(std::span<const std::uint8_t> encoded, const std::filesystem::path& file,
                           std::string* error = nullptr);
 };

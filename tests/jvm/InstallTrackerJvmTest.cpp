@@ -7,8 +7,8 @@
 #include "engine/Scene.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "game/android/InstallTracker.h"
-#include "tests/game/storage/TempPreferenceStore.h"
 #include "tests/jvm/JvmFixture.h"
+#include "tests/support/TempDataFolder.h"
 
 namespace jvmtest {
 namespace {
@@ -37,7 +37,7 @@ protected:
         scene_->Frame();
     }
 
-    game::testing::TempPreferenceStore store_;
+    testsupport::TempDataFolder store_;
     engine::HeadlessBackend backend_;
     std::unique_ptr<engine::Scene> scene_;
 };

@@ -11,7 +11,7 @@
 #include "engine/Clipboard.h"
 #include "engine/Texture.h"
 #include "game/android/NativeShare.h"
-#include "tests/game/storage/TempPreferenceStore.h"
+#include "tests/support/TempDataFolder.h"
 
 namespace game {
 namespace {
@@ -45,9 +45,9 @@ TEST(NativeShareTest, AnEmptyTextLeavesThePreviousOneAndTheImageIsStoredAsGiven)
 
 class NativeShareDesktopTest : public ::testing::Test {
 protected:
-    std::filesystem::path SharedImage() const { return store_.root() / "Share.png"; }
+    std::filesystem::path SharedImage() const { return store_.path() / "Share.png"; }
 
-    testing::TempPreferenceStore store_;  // a data folder of the test's own
+    testsupport::TempDataFolder store_;  // a data folder of the test's own
 };
 
 TEST_F(NativeShareDesktopTest, TheImageGoesToSharePngAndTheTextToTheClipboard) {
