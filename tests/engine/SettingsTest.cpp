@@ -113,7 +113,7 @@ TEST_F(SettingsTest, AFileThatDoesNotReadLeavesTheSettingsAsTheyWere) {
     std::string error;
     EXPECT_FALSE(Settings::Load(folder_ / "absent.json", &error));
     EXPECT_NE(error.find("absent.json"), std::string::npos);
-    EXPECT_FALSE(Settings::Load(folder_, &error));
+    EXPECT_FALSE(Settings::Load(folder_.path(), &error));
     EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
     const std::string deep = R"({"a": )" + std::string(1000, '[') + std::string(1000, ']') + "}";
     EXPECT_FALSE(Settings::Load(Write(deep), &error));
