@@ -2,36 +2,36 @@
 
 #include <SDL.h>
 
-#include "engine/Debug.h"
-
 namespace engine {
 
 namespace {
 
-std::string& KeptText() {
+std::string& ProcessClipboard() {
     static std::string text;
     return text;
 }
 
-bool HasSdlVideo() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+bool SystemClipboardAvailable() { return SDL_WasInit(SDL_INIT_VIDEO) != 0U; }
 
 }  // namespace
 
-void Clipboard::SetText(std::string_view text) {
-    KeptText() = std::string(text);
-    if (HasSdlVideo() && SDL_SetClipboardText(KeptText().c_str()) != 0) {
-        Debug::LogWarning(std::string("the clipboard refused the text: ") + SDL_GetError());
-    }
-}
-
 std::string Clipboard::GetText() {
-    if (!HasSdlVideo()) {
-        return KeptText();
+    if (!SystemClipboardAvailable()) {
+        return ProcessClipboard();
     }
     char* text = SDL_GetClipboardText();
     std::string copy = text != nullptr ? text : "";
     SDL_free(text);
     return copy;
+}
+
+void Clipboard::SetText(std::string_view text) {
+    if (!SystemClipboardAvailable()) {
+        ProcessClipboard() = text;
+        return;
+    }
+    const std::string copy(text);
+    SDL_SetClipboardText(copy.c_str());
 }
 
 }  // namespace engine

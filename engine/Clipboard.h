@@ -1,5 +1,5 @@
-// The system clipboard's text. While SDL's video runs it is the desktop's own clipboard;
-// without it (headless runs, tests) the text is only kept here, where it can be read back.
+// The system clipboard's text. Without a video system (the headless back end) the text
+// lives in the process, so copy and paste still pair up in tests and headless runs.
 #pragma once
 
 #include <string>
@@ -11,8 +11,8 @@ class Clipboard {
 public:
     Clipboard() = delete;
 
-    static void SetText(std::string_view text);
     static std::string GetText();
+    static void SetText(std::string_view text);
 };
 
 }  // namespace engine
