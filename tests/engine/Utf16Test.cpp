@@ -25,18 +25,18 @@ TEST(Utf16Test, WellFormedTextCrossesBothWays) {
     EXPECT_EQ(Utf8ToUtf16("caf\xC3\xA9"), u"caf\u00E9");
 }
 
-TEST(Utf16Test, BrokenUtf8BecomesReplacementCharacters) {
+TEST(Utf16Test, EachBrokenUtf8SequenceBecomesOneReplacementCharacter) {
     const struct {
         std::string input;
         std::u16string expected;
     } cases[] = {
-        {"a\x80z", u"a\uFFFDz"},                            // a stray continuation byte
-        {"a\xC3", u"a\uFFFD"},                              // cut off at the end
-        {"\xE2\x82z", u"\uFFFD\uFFFDz"},                    // cut off before another character
-        {"\xC0\xAF", u"\uFFFD\uFFFD"},                      // overlong '/'
-        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},            // a surrogate written as UTF-8
-        {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
-        {"\xFF", u"\uFFFD"},
+        {"a\x80z", u"a\uFFFDz"},            // a stray continuation byte
+        {"a\xC3", u"a\uFFFD"},              // cut off at the end
+        {"\xE2\x82z", u"\uFFFDz"},          // cut off before another character
+        {"\xC0\xAF", u"\uFFFD"},            // overlong '/'
+        {"\xED\xA0\x80", u"\uFFFD"},        // a surrogate written as UTF-8
+        {"\xF4\x90\x80\x80", u"\uFFFD"},    // past U+10FFFF
+        {"\xFF\xFEok", u"\uFFFD\uFFFDok"},  // two bytes that never start a character
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Utf8ToUtf16(c.input), c.expected) << c.input;
