@@ -14,6 +14,7 @@
 
 #include <cstddef>
 
+#include "engine/ComponentKind.h"
 #include "engine/Routine.h"
 
 namespace engine {
@@ -36,6 +37,10 @@ public:
     // Enabled, not destroyed, and its object active in the hierarchy.
     bool isActiveAndEnabled() const;
     bool destroyed() const { return destroyed_; }
+    // Whether this is one of the engine's listed types (or a subclass of it).
+    bool Is(ComponentKind kind) const { return (kinds_ & KindBit(kind)) != 0; }
+    // Grows with every component added to the scene; ties in drawing order go by it.
+    std::size_t creationOrder() const { return sceneIndex_; }
 
     template <class T>
     T* GetComponent() const;
@@ -73,6 +78,7 @@ private:
     bool enabledCalled_ = false;  // OnEnable delivered and not yet matched by OnDisable
     bool destroyed_ = false;
     std::size_t sceneIndex_ = 0;  // place in the scene's creation-order list
+    ComponentKinds kinds_ = 0;
 };
 
 }  // namespace engine

@@ -19,6 +19,19 @@ constexpr float kShareOfDisplayHeight = 0.9F;
 constexpr int kFallbackWindowHeight = 720;
 
 std::string Failure(const char* what) { return std::string(what) + " failed: " + SDL_GetError(); }
+
+// What may leave the window showing something other than the last frame presented.
+bool RedrawsWindow(std::uint8_t event) {
+    switch (event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: return true;
+        default: return false;
+    }
+}
 }  // namespace
 
 std::unique_ptr<Backend> CreateSdlBackend(std::string* error) { return SdlBackend::Create(error); }
@@ -154,8 +167,9 @@ int SdlBackend::FingerIndex(std::int64_t sdlFinger, bool allocate) {
 }
 
 void SdlBackend::ReleaseFinger(std::int64_t sdlFinger) {
-    fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(), [sdlFinger](const auto& f) { return f.first == sdlFinger; }),
-                   fingers_.end());
+    fingers_.erase(
+        std::remove_if(fingers_.begin(), fingers_.end(), [sdlFinger](const auto& f) { return f.first == sdlFinger; }),
+        fingers_.end());
 }
 
 void SdlBackend::QueuePause(bool paused) {
@@ -172,7 +186,12 @@ void SdlBackend::Translate(const SDL_Event& e) {
         case SDL_QUIT:
         case SDL_APP_TERMINATING: InjectQuit(); break;
         case SDL_APP_WILLENTERBACKGROUND: QueuePause(true); break;
-        case SDL_APP_DIDENTERFOREGROUND: QueuePause(false); break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            QueuePause(false);
+            scene_->Invalidate();
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET: scene_->TargetsLost(); break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                 QueuePause(true);
@@ -180,6 +199,9 @@ void SdlBackend::Translate(const SDL_Event& e) {
                 QueuePause(false);
             } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 UpdateDrawableSize();
+            }
+            if (RedrawsWindow(e.window.event)) {
+                scene_->Invalidate();
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -238,7 +260,13 @@ void SdlBackend::PollEvents(Input& input, AppEvents& appEvents) {
 }
 
 void SdlBackend::Render(Scene& scene) {
-    scene_->Draw(scene);
+    if (!capturesThisFrame_.empty()) {
+        scene_->Invalidate();  // the capture reads the pixels this frame draws
+    }
+    presented_ = scene_->Draw(scene);
+    if (!presented_) {
+        return;  // the window still shows this very frame
+    }
     if (!capturesThisFrame_.empty()) {
         std::string error;
         capturedFrame_ = scene_->ReadFrame(&error);
@@ -252,7 +280,7 @@ void SdlBackend::Render(Scene& scene) {
 void SdlBackend::EndFrame(Scene& /*scene*/) {
     for (const auto& path : capturesThisFrame_) {
         std::string error = "no frame was drawn for " + path.string();
-        if (!capturedFrame_ || !SdlSceneRenderer::SaveImage(capturedFrame_.get(), path, &error)) {
+        if (!capturedFrame_ || !SdlImageIO::SaveImage(capturedFrame_.get(), path, &error)) {
             Debug::LogError(error);
         }
     }
@@ -263,9 +291,10 @@ void SdlBackend::EndFrame(Scene& /*scene*/) {
 
 void SdlBackend::LimitFrameRate() {
     const int fps = Application::targetFrameRate();
-    // A GPU's vsync paces the frames. SDL's software renderer may claim vsync without
-    // waiting for anything, so it always gets the limiter. A rate of 0 or less runs flat out.
-    if ((vsync_ && !software_) || fps <= 0) {
+    // A GPU's vsync paces the frames it presents. SDL's software renderer may claim vsync
+    // without waiting for anything, so it always gets the limiter, as does a frame that was
+    // not presented. A rate of 0 or less runs flat out.
+    if ((vsync_ && !software_ && presented_) || fps <= 0) {
         return;
     }
     const auto frequency = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -294,6 +323,5 @@ void SdlBackend::BareFrame() {
 }
 
 void SdlBackend::RequestCapture(const std::filesystem::path& path) { pendingCaptures_.push_back(path); }
-
 
 }  // namespace engine
