@@ -63,6 +63,9 @@ public:
 private:
     SdlBackend() = default;
     bool Open(std::string* error, int windowWidth, int windowHeight);
+    static bool HasDisplay(std::string* error);
+    // Makes renderer_ as the machine suits; answers why it is the one it is.
+    std::string CreateRenderer();
     void UpdateDrawableSize();
     void Translate(const SDL_Event& event);
     static bool TakesMouseEvent(std::uint32_t which);
@@ -94,6 +97,9 @@ private:
     std::unique_ptr<SdlSceneRenderer> scene_;
     SdlImageIO::SurfacePtr capturedFrame_;  // read back for this frame's captures
 };
+
+// Whether an OpenGL renderer string names one that draws on the CPU (llvmpipe and kin).
+bool IsSoftwareOpenGl(const std::string& glRenderer);
 
 // The app's way in: the windowed back end, or null with the reason in *error.
 std::unique_ptr<Backend> CreateSdlBackend(std::string* error);
