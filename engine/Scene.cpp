@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Debug.h"
+#include "engine/Messenger.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/SecureStore.h"
 
@@ -423,6 +424,8 @@ void Scene::Frame() {
         }
     }
     quitRequested_ = quitRequested_ || events.quit;
+    // Answers of the platform's Java plugins arrive with the input events.
+    Messenger::Deliver();
 
     // 2. fixed steps
     for (int i = 0; i < fixedSteps; ++i) {
