@@ -74,6 +74,9 @@ void Scene::TearDown() {
             slot.object->transform_.parent_ = nullptr;
         }
     }
+    for (auto& list : byKind_) {
+        list.clear();
+    }
     slots_.clear();
 }
 
@@ -155,6 +158,19 @@ void Scene::MoveRootToEnd(Transform& transform) {
 void Scene::RegisterComponent(Component* component) {
     component->sceneIndex_ = components_.size();
     components_.push_back(component);
+    component->kinds_ = KindsOf(*component);
+    for (int kind = 0; kind < kComponentKindCount; ++kind) {
+        if ((component->kinds_ & KindBit(static_cast<ComponentKind>(kind))) != 0) {
+            byKind_[static_cast<std::size_t>(kind)].push_back(component);
+        }
+    }
+}
+
+void Scene::UnlistDestroyedKinds() {
+    // Before any destroyed component is freed; the lists never hold a dangling pointer.
+    for (auto& list : byKind_) {
+        std::erase_if(list, [](const Component* c) { return c->destroyed_; });
+    }
 }
 
 void Scene::BeginBuild() { ++buildDepth_; }
@@ -292,6 +308,7 @@ void Scene::RemovePendingComponents() {
             done.push_back(c);
         }
     }
+    UnlistDestroyedKinds();
     for (Component* c : done) {
         components_[c->sceneIndex_] = nullptr;
         c->owner_->RemoveComponent(c);
@@ -307,6 +324,7 @@ void Scene::RemovePendingObjects() {
             SendFarewell(*o->components_[i]);
         }
     }
+    UnlistDestroyedKinds();
     for (GameObject* o : objects) {
         for (const auto& c : o->components_) {
             components_[c->sceneIndex_] = nullptr;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Settings.h"
+#include "tests/support/ShippedSettings.h"
 #include "vornik/UrlHandler.h"
 
 namespace vornik {
@@ -128,7 +129,7 @@ TEST(UrlHandlerCipher, DecryptedBytesReadAsUtf8Text) {
 TEST(UrlHandlerSelfTest, ReturnsQuietly) { EXPECT_NO_THROW(UrlHandler::Encrypt()); }
 
 TEST(UrlHandlerAddresses, FollowTheBackendBaseUrlSetting) {
-    engine::Settings::Clear();
+    testsupport::LoadShippedSettings();
     ASSERT_TRUE(engine::Settings::Override("backendBaseUrl=https://api.example/v1/"));
     EXPECT_EQ(UrlHandler::baseUrl(), "https://api.example/v1/");
     EXPECT_EQ(UrlHandler::privacyPolicy(), "https://api.example/v1/?action=privacy_policy");

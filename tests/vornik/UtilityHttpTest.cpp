@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/Settings.h"
+#include "tests/support/ShippedSettings.h"
 #include "vornik/Utility.h"
 
 namespace {
@@ -57,7 +58,7 @@ protected:
         while (!server_.is_running()) {  // a stop before the loop runs would be lost
             std::this_thread::yield();
         }
-        engine::Settings::Clear();
+        testsupport::LoadShippedSettings();
         ASSERT_TRUE(engine::Settings::Override("utilityRequestTimeoutMs=300"));
     }
     void TearDown() override {
