@@ -554,7 +554,7 @@ bool JavaBridge::IsAvailable() { return IsAttached(); }
 JavaObject JavaBridge::FindClass(std::string_view name) { return FindClassImpl(name); }
 
 JavaObject JavaBridge::CurrentActivity() {
-    JavaObject activity = GetStaticObject(FindClass(kPlayerClass), "currentActivity", kActivitySignature);
+    JavaObject activity = GetStaticObject(FindClass(kPlayerClass), "currentActivity", "Landroid/app/Activity;");
     if (activity.IsNull()) {
         throw JavaError("no activity is running");
     }

@@ -12,7 +12,6 @@
 // Java strings cross as UTF-16, so any UTF-8 text survives the trip; a null string reads "".
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -59,7 +58,6 @@ public:
     // "currentActivity" (an android.app.Activity) is the running activity, and its static
     // native nativeSendMessage(objectName, methodName, data) reaches Messenger::Send.
     static constexpr const char* kPlayerClass = "com.vornik.engine.PlayerActivity";
-    static constexpr const char* kActivitySignature = "Landroid/app/Activity;";
 
     // javaVM is a JavaVM*. Binds the player class's native entry when the class is there.
     static void Attach(void* javaVM);
