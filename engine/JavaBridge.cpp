@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Debug.h"
+#include "engine/JavaSignature.h"
 #include "engine/Messenger.h"
 #include "engine/Utf16.h"
 
@@ -183,81 +184,6 @@ LocalRef NewJavaArray(JNIEnv* env, std::span<const Element> values, ArrayType (J
     return made;
 }
 
-// --- Signatures ------------------------------------------------------------------------
-
-// Takes one type off the front of rest; empty when it is malformed.
-std::string_view TakeType(std::string_view& rest) {
-    std::size_t end = 0;
-    while (end < rest.size() && rest[end] == '[') {
-        ++end;
-    }
-    if (end >= rest.size()) {
-        return {};
-    }
-    if (rest[end] == 'L') {
-        const std::size_t semicolon = rest.find(';', end);
-        if (semicolon == std::string_view::npos || semicolon == end + 1) {
-            return {};
-        }
-        end = semicolon + 1;
-    } else if (std::string_view("ZBCSIJFD").find(rest[end]) != std::string_view::npos) {
-        ++end;
-    } else {
-        return {};
-    }
-    const std::string_view type = rest.substr(0, end);
-    rest.remove_prefix(end);
-    return type;
-}
-
-struct MethodSignature {
-    std::vector<std::string_view> parameters;
-    std::string_view result;
-};
-
-[[noreturn]] void Malformed(std::string_view signature) {
-    throw JavaError("malformed signature \"" + std::string(signature) + "\"");
-}
-
-MethodSignature ParseMethod(std::string_view signature) {
-    if (signature.empty() || signature.front() != '(') {
-        Malformed(signature);
-    }
-    MethodSignature parsed;
-    std::string_view rest = signature.substr(1);
-    while (!rest.empty() && rest.front() != ')') {
-        const std::string_view type = TakeType(rest);
-        if (type.empty()) {
-            Malformed(signature);
-        }
-        parsed.parameters.push_back(type);
-    }
-    if (rest.empty()) {
-        Malformed(signature);
-    }
-    rest.remove_prefix(1);
-    parsed.result = rest == "V" ? rest : TakeType(rest);
-    if (parsed.result.empty() || (parsed.result != "V" && !rest.empty())) {
-        Malformed(signature);
-    }
-    return parsed;
-}
-
-std::string_view ParseField(std::string_view signature) {
-    std::string_view rest = signature;
-    const std::string_view type = TakeType(rest);
-    if (type.empty() || !rest.empty()) {
-        Malformed(signature);
-    }
-    return type;
-}
-
-bool IsReference(std::string_view type) { return type.front() == 'L' || type.front() == '['; }
-bool IsString(std::string_view type) { return type == "Ljava/lang/String;"; }
-bool TakesText(std::string_view type) {
-    return IsString(type) || type == "Ljava/lang/CharSequence;" || type == "Ljava/lang/Object;";
-}
-
 // --- Arguments ---------------------------------------------------------------------------
 
 // The jvalues of one call and the local references made for them.
@@ -286,11 +212,11 @@ private:
             value.i = std::get<std::int32_t>(arg);
         } else if (type == "J" && std::holds_alternative<std::int64_t>(arg)) {
             value.j = std::get<std::int64_t>(arg);
-        } else if (IsReference(type) && std::holds_alternative<std::nullptr_t>(arg)) {
+        } else if (JavaSignature::IsReference(type) && std::holds_alternative<std::nullptr_t>(arg)) {
             value.l = nullptr;
-        } else if (IsReference(type) && std::holds_alternative<JavaObject>(arg)) {
+        } else if (JavaSignature::IsReference(type) && std::holds_alternative<JavaObject>(arg)) {
             value.l = static_cast<jobject>(std::get<JavaObject>(arg).get());
-        } else if (TakesText(type) && std::holds_alternative<std::string_view>(arg)) {
+        } else if (JavaSignature::TakesText(type) && std::holds_alternative<std::string_view>(arg)) {
             value.l = Keep(NewJavaString(env, std::get<std::string_view>(arg)));
         } else if (type == "[B" && std::holds_alternative<std::span<const std::uint8_t>>(arg)) {
             const auto bytes = std::get<std::span<const std::uint8_t>>(arg);
@@ -320,7 +246,7 @@ private:
 // --- Member access -----------------------------------------------------------------------
 
 void TakeReference(JNIEnv* env, std::string_view type, jobject value, Result& result) {
-    if (IsString(type)) {
+    if (JavaSignature::IsString(type)) {
         result.text = ToUtf8(env, static_cast<jstring>(value));
     } else {
         result.object = MakeGlobal(env, value);
@@ -329,7 +255,7 @@ void TakeReference(JNIEnv* env, std::string_view type, jobject value, Result& re
 
 Result ReadField(JNIEnv* env, const std::string& where, bool isStatic, jclass type, jobject self,
                  const std::string& name, const std::string& signature) {
-    const std::string_view fieldType = ParseField(signature);
+    const std::string_view fieldType = JavaSignature::ParseField(signature);
     jfieldID id = isStatic ? env->GetStaticFieldID(type, name.c_str(), signature.c_str())
                            : env->GetFieldID(type, name.c_str(), signature.c_str());
     if (id == nullptr) {
@@ -358,7 +284,7 @@ Result ReadField(JNIEnv* env, const std::string& where, bool isStatic, jclass ty
 
 Result Invoke(JNIEnv* env, const std::string& where, Member member, jclass type, jobject self, const std::string& name,
               const std::string& signature, std::span<const JavaArg> args) {
-    const MethodSignature parsed = ParseMethod(signature);
+    const JavaSignature::Method parsed = JavaSignature::ParseMethod(signature);
     const char kind = parsed.result.front();
     if (std::string_view("VZIJL[").find(kind) == std::string_view::npos ||
         (member == Member::Constructor && kind != 'V')) {
