@@ -93,7 +93,12 @@ void UnpackAssets(const fs::path& root) {
 int main(int /*argc*/, char* /*argv*/[]) {
     engine::JavaBridge::AttachAndroid();
     engine::Application::SetPlatform(engine::RuntimePlatform::Android);
-    const fs::path storage = SDL_AndroidGetInternalStoragePath();
+    const char* internalStorage = SDL_AndroidGetInternalStoragePath();
+    if (internalStorage == nullptr) {
+        engine::Debug::LogError(std::string("the app's own storage is out of reach: ") + SDL_GetError());
+        return 1;
+    }
+    const fs::path storage = internalStorage;
     const fs::path unpacked = storage / "assets";
     UnpackAssets(unpacked);
     engine::Application::SetContentPath(unpacked / "content");
