@@ -7,6 +7,9 @@ namespace server {
 namespace {
 
 constexpr int kReadTimeoutSeconds = 5;
+// A phone syncs a few times a game: keeping its connection for more gains nothing and ties
+// up a worker.
+constexpr std::size_t kRequestsPerConnection = 4;
 
 ProtocolRequest ToProtocol(const httplib::Request& request) {
     ProtocolRequest protocol;
@@ -28,6 +31,7 @@ BackendServer::BackendServer(const BackendProtocol& protocol)
     http_->set_payload_max_length(kMaxBodyBytes);
     http_->set_read_timeout(kReadTimeoutSeconds, 0);
     http_->set_write_timeout(kReadTimeoutSeconds, 0);
+    http_->set_keep_alive_max_count(kRequestsPerConnection);
     Route();
 }
 
