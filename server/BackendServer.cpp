@@ -10,6 +10,8 @@ constexpr int kReadTimeoutSeconds = 5;
 // A phone syncs a few times a game: keeping its connection for more gains nothing and ties
 // up a worker.
 constexpr std::size_t kRequestsPerConnection = 4;
+// An idle connection is closed soon, so that stopping the server never waits long.
+constexpr time_t kIdleConnectionSeconds = 1;
 
 ProtocolRequest ToProtocol(const httplib::Request& request) {
     ProtocolRequest protocol;
@@ -32,6 +34,7 @@ BackendServer::BackendServer(const BackendProtocol& protocol)
     http_->set_read_timeout(kReadTimeoutSeconds, 0);
     http_->set_write_timeout(kReadTimeoutSeconds, 0);
     http_->set_keep_alive_max_count(kRequestsPerConnection);
+    http_->set_keep_alive_timeout(kIdleConnectionSeconds);
     Route();
 }
 

@@ -1,27 +1,27 @@
 // The backend's protocol without the network: best scores kept per device, the reply in the
 // configuration record's shape, and the requests it refuses. Then the same over HTTP on
 // loopback, and the store surviving a restart.
-#include "server/BackendProtocol.h"
-
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <unistd.h>
 
 #include <filesystem>
 
+#include "server/BackendProtocol.h"
 #include "server/BackendServer.h"
 #include "server/ServerConfig.h"
 
 namespace server::testing {
 namespace {
 
-const nlohmann::json kRecord = {
-    {"userData", {{"bestScore", 0}, {"isAdFreeUser", false}, {"shareMessage", "Beat me"}}},
-    {"adsSettings", {{"interstitialAdFrequency", 3}, {"adBreakTime", 1200}}},
-    {"appUpdateData", {{"androidBuildNumber", 4}, {"isOfflinePlay", true}}}};
+const nlohmann::json kRecord = {{"userData", {{"bestScore", 0}, {"isAdFreeUser", false}, {"shareMessage", "Beat me"}}},
+                                {"adsSettings", {{"interstitialAdFrequency", 3}, {"adBreakTime", 1200}}},
+                                {"appUpdateData", {{"androidBuildNumber", 4}, {"isOfflinePlay", true}}}};
 
 ProtocolRequest AppData(const std::string& device, const std::string& best) {
-    return {"POST", "appData", {{"platform", "ANDROID"}, {"version_code", "3"}, {"device_id", device}, {"best_score", best}}};
+    return {"POST",
+            "appData",
+            {{"platform", "ANDROID"}, {"version_code", "3"}, {"device_id", device}, {"best_score", best}}};
 }
 
 class BackendProtocolTest : public ::testing::Test {
@@ -84,7 +84,8 @@ TEST_F(BackendProtocolTest, FormsItCannotServeGetAFailStatusAndChangeNothing) {
 }
 
 TEST_F(BackendProtocolTest, AppVisitAndThePagesAnswerInTheirOwnShapes) {
-    const ProtocolReply visit = protocol_->Handle({"POST", "appVisit", {{"device_id", "dev-v"}, {"install_referrer_url", "dXRt"}}});
+    const ProtocolReply visit =
+        protocol_->Handle({"POST", "appVisit", {{"device_id", "dev-v"}, {"install_referrer_url", "dXRt"}}});
     ASSERT_EQ(visit.status, 200);
     EXPECT_EQ(Json(visit)["useAdMobAdManager"], false);
     EXPECT_EQ(Json(visit)["requestStatus"]["status"], "OK");
@@ -122,9 +123,9 @@ TEST(BackendServerTest, ServesTheProtocolOverHttpAndKeepsScoresAcrossARestart) {
         const int port = backend.Start("127.0.0.1", 0);
         ASSERT_GT(port, 0);
         httplib::Client client("127.0.0.1", port);
-        const auto reply = client.Post("/json?action=appData",
-                                       std::string("platform=ANDROID&device_id=dev-h&best_score=") + posted,
-                                       "application/x-www-form-urlencoded");
+        const auto reply =
+            client.Post("/json?action=appData", std::string("platform=ANDROID&device_id=dev-h&best_score=") + posted,
+                        "application/x-www-form-urlencoded");
         ASSERT_TRUE(reply);
         EXPECT_EQ(reply->status, 200);
         EXPECT_EQ(nlohmann::json::parse(reply->body)["userData"]["bestScore"], expected);
