@@ -35,6 +35,8 @@ BackendServer::BackendServer(const BackendProtocol& protocol)
     http_->set_write_timeout(kReadTimeoutSeconds, 0);
     http_->set_keep_alive_max_count(kRequestsPerConnection);
     http_->set_keep_alive_timeout(kIdleConnectionSeconds);
+    // A reply goes out in more than one write; Nagle would hold the last one back.
+    http_->set_tcp_nodelay(true);
     Route();
 }
 
