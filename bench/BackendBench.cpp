@@ -57,13 +57,12 @@ public:
 
     void Post() {
         const int device = next++;
-        StartRoutine(api.PostDataUsingPostMethod(
-            baseUrl, "appData", SyncForm(device % 500, device),
-            [this](const std::string&, const std::shared_ptr<vornik::Payload>&, int, const std::optional<std::string>&,
-                   const std::string&) {
-                ++replies;
-                Post();
-            }));
+        StartRoutine(api.PostDataUsingPostMethod(baseUrl, "appData", SyncForm(device % 500, device),
+                                                 [this](const std::string&, const std::shared_ptr<vornik::Payload>&,
+                                                        int, const std::optional<std::string>&, const std::string&) {
+                                                     ++replies;
+                                                     Post();
+                                                 }));
     }
 };
 
