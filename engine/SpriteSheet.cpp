@@ -65,7 +65,8 @@ std::string ParseSprite(const nlohmann::json& entry, const std::shared_ptr<Textu
     PixelRect rect;
     Vector2 pivot{0.5F, 0.5F};
     if (!ReadField(entry, "x", rect.x) || !ReadField(entry, "y", rect.y) || !ReadField(entry, "w", rect.w) ||
-        !ReadField(entry, "h", rect.h) || !ReadField(entry, "pivotX", pivot.x) || !ReadField(entry, "pivotY", pivot.y)) {
+        !ReadField(entry, "h", rect.h) || !ReadField(entry, "pivotX", pivot.x) ||
+        !ReadField(entry, "pivotY", pivot.y)) {
         return "sprite " + name + " has a field that is not a number";
     }
     if (rect.w <= 0 || rect.h <= 0 || rect.x < 0 || rect.y < 0 || rect.x > texture->width() - rect.w ||

@@ -15,7 +15,6 @@ namespace {
 
 constexpr int kWritesPerForcedCheckpoint = 4000;
 
-
 constexpr int kBusyTimeoutMs = 1000;
 
 constexpr const char* kCreateTable =
@@ -215,8 +214,7 @@ SqliteStore::Verdict SqliteStore::ConfigureAndCheck(std::string* reason) {
     // log, stalling that frame by 10-17 ms every few hundred moves; the log is folded in
     // when the app goes to the background instead (Checkpoint), or after many writes.
     if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=NORMAL") ||
-        !Exec("PRAGMA wal_autocheckpoint=0") || !Exec(kCreateTable) ||
-        !PrepareStatements()) {
+        !Exec("PRAGMA wal_autocheckpoint=0") || !Exec(kCreateTable) || !PrepareStatements()) {
         return Failure(reason);
     }
     return Verdict::Usable;
