@@ -10,7 +10,7 @@ set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BP_BUILD_DIR:-$repo/build}"
 asan_build="${BP_ASAN_BUILD_DIR:-$repo/build-asan}"
-jobs="$(nproc)"
+jobs="${BP_JOBS:-$(nproc)}"  # the build and test jobs at once
 
 # No window and no sound card on a CI machine; the tests never need either.
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
