@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/Debug.h"
-#include "engine/Messenger.h"
 #include "engine/HttpClient.h"
+#include "engine/Messenger.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/SecureStore.h"
 

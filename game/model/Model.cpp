@@ -9,8 +9,8 @@
 
 #include "engine/Application.h"
 #include "engine/Debug.h"
-#include "engine/TextFile.h"
 #include "engine/JsonDepth.h"
+#include "engine/TextFile.h"
 
 namespace game {
 
