@@ -13,8 +13,8 @@
 #include "engine/NetworkReachability.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
-#include "engine/Settings.h"
 #include "engine/UIText.h"
+#include "vornik/ShippedSettings.h"
 #include "vornik/Utility.h"
 #include "vornik/ZoneGuard.h"
 
@@ -269,10 +269,9 @@ TEST(UtilityDevice, PlatformNameAndStoreIdComeFromTheDeviceAndSettings) {
     }
     engine::Application::SetPlatform(before);
 
-    engine::Settings::Clear();
-    ASSERT_TRUE(engine::Settings::Override("appleStoreAppId=id1234567890"));
+    const ShippedSettings settings;
+    ShippedSettings::Set("appleStoreAppId=id1234567890");
     EXPECT_EQ(Utility::AppleStoreAppId(), "id1234567890");
-    engine::Settings::Clear();
 }
 
 TEST(UtilityTime, ServerTimeIsTheLocalOffsetAsSignHoursAndMinutes) {
