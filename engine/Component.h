@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/ComponentKind.h"
 #include "engine/Routine.h"
 
 namespace engine {
@@ -41,6 +42,10 @@ public:
     // Unique in the run: a component handle tells this component from a later one that
     // happens to get the same address.
     std::uint64_t instanceId() const { return instanceId_; }
+    // Whether this is one of the engine's listed types (or a subclass of it).
+    bool Is(ComponentKind kind) const { return (kinds_ & KindBit(kind)) != 0; }
+    // Grows with every component added to the scene; ties in drawing order go by it.
+    std::size_t creationOrder() const { return sceneIndex_; }
 
     template <class T>
     T* GetComponent() const;
@@ -79,6 +84,7 @@ private:
     bool destroyed_ = false;
     std::size_t sceneIndex_ = 0;  // place in the scene's creation-order list
     std::uint64_t instanceId_ = 0;
+    ComponentKinds kinds_ = 0;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Debug.h"
+#include "engine/Messenger.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/SecureStore.h"
 
@@ -72,6 +73,9 @@ void Scene::TearDown() {
             slot.object->transform_.children_.clear();
             slot.object->transform_.parent_ = nullptr;
         }
+    }
+    for (auto& list : byKind_) {
+        list.clear();
     }
     slots_.clear();
 }
@@ -154,6 +158,19 @@ void Scene::MoveRootToEnd(Transform& transform) {
 void Scene::RegisterComponent(Component* component) {
     component->sceneIndex_ = components_.size();
     components_.push_back(component);
+    component->kinds_ = KindsOf(*component);
+    for (int kind = 0; kind < kComponentKindCount; ++kind) {
+        if ((component->kinds_ & KindBit(static_cast<ComponentKind>(kind))) != 0) {
+            byKind_[static_cast<std::size_t>(kind)].push_back(component);
+        }
+    }
+}
+
+void Scene::UnlistDestroyedKinds() {
+    // Before any destroyed component is freed; the lists never hold a dangling pointer.
+    for (auto& list : byKind_) {
+        std::erase_if(list, [](const Component* c) { return c->destroyed_; });
+    }
 }
 
 void Scene::BeginBuild() { ++buildDepth_; }
@@ -291,6 +308,7 @@ void Scene::RemovePendingComponents() {
             done.push_back(c);
         }
     }
+    UnlistDestroyedKinds();
     for (Component* c : done) {
         components_[c->sceneIndex_] = nullptr;
         c->owner_->RemoveComponent(c);
@@ -306,6 +324,7 @@ void Scene::RemovePendingObjects() {
             SendFarewell(*o->components_[i]);
         }
     }
+    UnlistDestroyedKinds();
     for (GameObject* o : objects) {
         for (const auto& c : o->components_) {
             components_[c->sceneIndex_] = nullptr;
@@ -405,6 +424,8 @@ void Scene::Frame() {
         }
     }
     quitRequested_ = quitRequested_ || events.quit;
+    // Answers of the platform's Java plugins arrive with the input events.
+    Messenger::Deliver();
 
     // 2. fixed steps
     for (int i = 0; i < fixedSteps; ++i) {

@@ -8,7 +8,8 @@
 // the components that lean on it let go; then everything is freed.
 //
 // One frame, in this order (Frame):
-//   1. input events are read (touches, mouse, app pause/resume, quit)
+//   1. input events are read (touches, mouse, app pause/resume, quit), and messages
+//      from the platform (Messenger) are delivered
 //   2. FixedUpdate for every 0.02 s of game time that has passed
 //   3. Start for components that have not started yet
 //   4. Update of every active, enabled component
@@ -19,6 +20,7 @@
 //   9. end of frame: screen captures are written, destroyed objects are removed
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -98,6 +100,16 @@ public:
             }
         }
     }
+    // Every live component of one of the engine's listed types (ComponentKind), in creation
+    // order, without looking at the rest of the scene.
+    template <class T, class F>
+    void ForEachOf(F&& f) const {
+        for (Component* c : byKind_[static_cast<std::size_t>(KindOfType<T>::value)]) {
+            if (!c->destroyed()) {
+                f(static_cast<T&>(*c));
+            }
+        }
+    }
     const std::vector<Transform*>& roots() const { return roots_; }
 
     // Runs one whole frame.
@@ -125,6 +137,7 @@ private:
     void RemovePendingObjects();
     void UnlinkForRemoval(Transform& transform);
     void CompactComponentList();
+    void UnlistDestroyedKinds();
     static void SendFarewell(Component& component);
 
     struct Slot {
@@ -143,6 +156,8 @@ private:
     std::vector<std::uint32_t> freeSlots_;
     std::vector<Transform*> roots_;
     std::vector<Component*> components_;  // creation order; null once removed
+    // Per listed kind, in creation order; destroyed ones leave before they are freed.
+    std::array<std::vector<Component*>, kComponentKindCount> byKind_;
     std::vector<GameObject*> pendingObjectRemovals_;
     std::vector<Component*> pendingComponentRemovals_;
     std::vector<Component*> pendingAwake_;

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "vornik/ShippedSettings.h"
+#include "engine/Settings.h"
+#include "tests/support/ShippedSettings.h"
 #include "vornik/UrlHandler.h"
 
 namespace vornik {
@@ -128,12 +129,13 @@ TEST(UrlHandlerCipher, DecryptedBytesReadAsUtf8Text) {
 TEST(UrlHandlerSelfTest, ReturnsQuietly) { EXPECT_NO_THROW(UrlHandler::Encrypt()); }
 
 TEST(UrlHandlerAddresses, FollowTheBackendBaseUrlSetting) {
-    const ShippedSettings settings;
-    ShippedSettings::Set("backendBaseUrl=https://api.example/v1/");
+    testsupport::LoadShippedSettings();
+    ASSERT_TRUE(engine::Settings::Override("backendBaseUrl=https://api.example/v1/"));
     EXPECT_EQ(UrlHandler::baseUrl(), "https://api.example/v1/");
     EXPECT_EQ(UrlHandler::privacyPolicy(), "https://api.example/v1/?action=privacy_policy");
     EXPECT_EQ(UrlHandler::help(), "https://api.example/v1/?action=help");
     EXPECT_EQ(UrlHandler::imageBaseUrl(), "https://api.example/v1/?action=getImage&image_type=USER&key=");
+    engine::Settings::Clear();
 }
 
 }  // namespace

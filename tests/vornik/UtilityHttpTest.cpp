@@ -7,7 +7,8 @@
 #include <string>
 #include <thread>
 
-#include "vornik/ShippedSettings.h"
+#include "engine/Settings.h"
+#include "tests/support/ShippedSettings.h"
 #include "vornik/Utility.h"
 
 namespace {
@@ -57,7 +58,8 @@ protected:
         while (!server_.is_running()) {  // a stop before the loop runs would be lost
             std::this_thread::yield();
         }
-        ShippedSettings::Set("utilityRequestTimeoutMs=300");
+        testsupport::LoadShippedSettings();
+        ASSERT_TRUE(engine::Settings::Override("utilityRequestTimeoutMs=300"));
     }
     void TearDown() override {
         {
@@ -67,12 +69,12 @@ protected:
         released_.notify_all();
         server_.stop();
         thread_.join();
+        engine::Settings::Clear();
     }
 
     std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
     static std::string Padded(std::string text, std::size_t nuls) { return text.append(nuls, '\0'); }
 
-    ShippedSettings settings_;
     httplib::Server server_;
     int port_ = 0;
     std::thread thread_;
@@ -124,7 +126,7 @@ TEST_F(UtilityHttp, ConnectionCheckOpensTheProbeAndCountsOnlyAnAnswerThatIsNoErr
                                            {Url("/stall"), false},
                                            {"http://127.0.0.1:1/", false},
                                            {"", false}}) {
-        ShippedSettings::Set("connectivityProbeUrl=" + c.probe);
+        ASSERT_TRUE(engine::Settings::Override("connectivityProbeUrl=" + c.probe));
         EXPECT_EQ(Utility::CheckForInternetConnection(), c.connected) << c.probe;
     }
 }

@@ -13,8 +13,9 @@
 #include "engine/NetworkReachability.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
+#include "engine/Settings.h"
 #include "engine/UIText.h"
-#include "vornik/ShippedSettings.h"
+#include "tests/support/ShippedSettings.h"
 #include "vornik/Utility.h"
 #include "vornik/ZoneGuard.h"
 
@@ -269,9 +270,10 @@ TEST(UtilityDevice, PlatformNameAndStoreIdComeFromTheDeviceAndSettings) {
     }
     engine::Application::SetPlatform(before);
 
-    const ShippedSettings settings;
-    ShippedSettings::Set("appleStoreAppId=id1234567890");
+    testsupport::LoadShippedSettings();
+    ASSERT_TRUE(engine::Settings::Override("appleStoreAppId=id1234567890"));
     EXPECT_EQ(Utility::AppleStoreAppId(), "id1234567890");
+    engine::Settings::Clear();
 }
 
 TEST(UtilityTime, ServerTimeIsTheLocalOffsetAsSignHoursAndMinutes) {
