@@ -29,6 +29,9 @@ public:
     static int targetFrameRate();
     static void SetTargetFrameRate(int fps);
 
+    // The system browser, through the active scene's back end.
+    static void OpenURL(const std::string& url);
+
     static constexpr int kExitOk = 0;
     static constexpr int kExitFailure = 1;
 

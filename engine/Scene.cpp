@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Debug.h"
+#include "engine/HttpClient.h"
 #include "engine/Messenger.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/SecureStore.h"
@@ -426,6 +427,7 @@ void Scene::Frame() {
     quitRequested_ = quitRequested_ || events.quit;
     // Answers of the platform's Java plugins arrive with the input events.
     Messenger::Deliver();
+    HttpClient::Poll();  // network replies arrive with the other events
 
     // 2. fixed steps
     for (int i = 0; i < fixedSteps; ++i) {
