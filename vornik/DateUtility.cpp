@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/Time.h"
+#include "engine/Scene.h"
 
 namespace Vornik {
 
@@ -63,7 +63,10 @@ std::string DateUtility::UpateTimerValue(DateTime startTime, DateTime lastTime) 
 }
 
 DateTime DateUtility::StartTime(DateTime startTime) {
-    const auto whole = static_cast<long long>(std::trunc(static_cast<double>(engine::Time::RealTime())));
+    // The clock's own double: a float would lose whole seconds after some months of uptime.
+    engine::Scene* scene = engine::Scene::Active();
+    const double realTime = scene != nullptr ? scene->time().realtimeSinceStartup : 0.0;
+    const auto whole = static_cast<long long>(std::trunc(realTime));
     return startTime + std::chrono::seconds{whole};
 }
 

@@ -8,12 +8,12 @@
 // - GetHitPoints / GetNewHitPoints: a step of 0 or less gives no points.
 // - DiceValue: a text without "_" is 0.
 // - Base64Decode: text that is not Base64 is "" (never an exception); bytes that are not
-//   UTF-8 read as U+FFFD.
+//   UTF-8 read as U+FFFD. Base64Encode likewise encodes a stray byte of its text as U+FFFD.
 // - GetUserSortNames: characters are code points; a limit of 1 or less keeps only "..".
 // - RandomRoomCode: a length of 0 or less gives "".
 // - Floats and doubles in text (GetCoinBalance, RandomRoomCode) are the shortest fixed
-//   notation that reads back as the same value, with "." as the decimal point; month
-//   names and such never depend on the device's language.
+//   notation that reads back as the same value, with "." as the decimal point, whatever
+//   the device's language.
 #pragma once
 
 #include <cstdint>
@@ -94,8 +94,9 @@ public:
 
     static bool CheckedValidEmail(std::string_view email);
 
-    // Blocking GET: the first 80 characters of a 2xx body, padded with NULs to 80; "" on
-    // any other status or failure.
+    // Blocking GET: the first 80 characters (code points; a leading byte-order mark is not
+    // text) of a body with a status from 200 to 298, padded with NULs to 80; "" on any other
+    // status or failure.
     static std::string GetHtmlFromUri(const std::string& resource);
     // Blocking: true when the probe URL (setting "connectivityProbeUrl") answers.
     static bool CheckForInternetConnection();

@@ -177,9 +177,10 @@ TEST(DateUtilityClock, StartTimeAddsTheWholeSecondsOfRealTime) {
     engine::HeadlessBackend backend;
     engine::Scene scene(&backend);
     engine::Time::SetTimeScale(0.0F);  // real time, not game time
-    scene.RunFrames(114);              // 1.9 s
+    backend.SetStep(0.25);             // steps that add up without rounding
+    scene.RunFrames(7);                // 1.75 s
     EXPECT_EQ(DateUtility::StartTime(start), start + 1s);
-    scene.RunFrames(66);  // 3.0 s
+    scene.RunFrames(5);  // 3.0 s
     EXPECT_EQ(DateUtility::StartTime(start), start + 3s);
 }
 

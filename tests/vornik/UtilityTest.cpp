@@ -365,3 +365,81 @@ TEST(UtilityClipboard, PasteSetsTheFieldToTheClipboardText) {
 }
 
 }  // namespace
+
+namespace {
+
+// A texture whose every pixel tells where it is: red = column * 10, green = row * 10.
+std::shared_ptr<engine::Texture> Labelled(int width, int height) {
+    std::vector<std::uint8_t> rgba;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            rgba.insert(rgba.end(), {static_cast<std::uint8_t>(x * 10), static_cast<std::uint8_t>(y * 10), 7, 255});
+        }
+    }
+    return engine::Texture::FromPixels(width, height, rgba);
+}
+
+// The (column, row) a labelled pixel came from.
+std::pair<int, int> Origin(const engine::Texture& texture, int x, int y) {
+    const engine::Color c = texture.GetPixel(x, y);
+    return {static_cast<int>(std::lround(c.r * 25.5F)), static_cast<int>(std::lround(c.g * 25.5F))};
+}
+
+TEST(UtilityTexture, SpriteCoversTheWholeTextureAroundItsCentre) {
+    const auto texture = Labelled(6, 4);
+    const engine::SpritePtr sprite = Utility::textureToSprite(texture);
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite->texture(), texture);
+    EXPECT_EQ(sprite->region().x, 0);
+    EXPECT_EQ(sprite->region().y, 0);
+    EXPECT_EQ(sprite->region().w, 6);
+    EXPECT_EQ(sprite->region().h, 4);
+    EXPECT_EQ(sprite->pivot(), Vector2(0.5F, 0.5F));
+    EXPECT_FALSE(Utility::textureToSprite(nullptr));
+}
+
+TEST(UtilityTexture, TextureFromASpriteIsItsOwnWhenAsWideElseACopyOfItsArea) {
+    const auto sheet = Labelled(6, 4);
+    const engine::Sprite fullWidth("row", sheet, {0, 1, 6, 2}, {0.5F, 0.5F}, 100);
+    EXPECT_EQ(Utility::textureFromSprite(fullWidth), sheet);
+
+    const engine::Sprite part("part", sheet, {2, 1, 3, 2}, {0.5F, 0.5F}, 100);
+    const auto copy = Utility::textureFromSprite(part);
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy, sheet);
+    ASSERT_EQ(copy->width(), 3);
+    ASSERT_EQ(copy->height(), 2);
+    EXPECT_EQ(Origin(*copy, 0, 0), std::pair(2, 1));
+    EXPECT_EQ(Origin(*copy, 2, 1), std::pair(4, 2));
+}
+
+TEST(UtilityTexture, ResizeKeepsTheAspectRoundingHalvesToEven) {
+    struct Case {
+        int width, height;
+        float reqWidth, reqHeight;
+        int expectedWidth, expectedHeight;
+    };
+    for (const Case& c : std::vector<Case>{{8, 4, 4, 100, 4, 2},      // wide: the height follows the width
+                                           {4, 8, 100, 4, 2, 4},      // tall: the width follows the height
+                                           {4, 4, 3, 9, 3, 3},        // square counts as wide
+                                           {2, 4, 50, 5, 2, 5},       // 2.5 rounds to 2
+                                           {2, 4, 50, 7, 4, 7},       // 3.5 rounds to 4
+                                           {8, 4, 3.7F, 1, 3, 2}}) {  // 1.85 rounds to 2; the width truncates
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " to " << c.reqWidth << "x" << c.reqHeight);
+        const auto resized = Utility::Resize(*Labelled(c.width, c.height), c.reqWidth, c.reqHeight);
+        ASSERT_TRUE(resized);
+        EXPECT_EQ(resized->width(), c.expectedWidth);
+        EXPECT_EQ(resized->height(), c.expectedHeight);
+    }
+    // Nearest pixels, no blending: each takes the source pixel under its centre, so halving
+    // keeps every second pixel from the second on.
+    const auto half = Utility::Resize(*Labelled(8, 4), 4, 0);
+    ASSERT_TRUE(half);
+    EXPECT_EQ(Origin(*half, 0, 0), std::pair(1, 1));
+    EXPECT_EQ(Origin(*half, 3, 1), std::pair(7, 3));
+    for (const float size : {0.0F, -5.0F, kNaN, 1e9F}) {
+        EXPECT_FALSE(Utility::Resize(*Labelled(8, 4), size, 10)) << size;
+    }
+}
+
+}  // namespace
