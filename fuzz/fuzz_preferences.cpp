@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "engine/Application.h"
 #include "engine/PlayerPrefs.h"
@@ -32,6 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const bool opened = [] {
         const auto folder = std::filesystem::temp_directory_path() / ("bp-fuzz-prefs-" + std::to_string(::getpid()));
         engine::Application::SetPersistentDataPath(folder);
+        static const std::filesystem::path removed = folder;
+        std::atexit([] {
+            engine::PlayerPrefs::Close();
+            std::error_code ignored;
+            std::filesystem::remove_all(removed, ignored);
+        });
         return engine::PlayerPrefs::Open(folder / "prefs.sqlite");
     }();
     (void)opened;
