@@ -215,8 +215,8 @@ void BuildDragBox(engine::Scene& scene) {
 
 void BuildPulsingGem(engine::Scene& scene) {
     bool fromSheet = false;
-    engine::SpriteRenderer* gem = AddSprite(scene, "PulsingGem", SpriteOr("GemsNormal", "GemsNormal_0", &fromSheet),
-                                            {0.0F, -1.2F, 0.0F}, 10);
+    engine::SpriteRenderer* gem =
+        AddSprite(scene, "PulsingGem", SpriteOr("GemsNormal", "GemsNormal_0", &fromSheet), {0.0F, -1.2F, 0.0F}, 10);
     if (!fromSheet) {
         gem->color = kGemColors[0];
     }
@@ -256,7 +256,8 @@ void BuildUI(engine::Scene& scene, engine::ParticleSystem* sparks) {
 
     engine::UIText* title = AddUIText(scene, canvas, "Engine demo", {0.0F, 560.0F}, 56.0F);
     title->outlineColor = Color(0.05F, 0.06F, 0.15F, 1.0F);
-    engine::UIText* subtitle = AddUIText(scene, canvas, "screen-space text, images and a button", {0.0F, 490.0F}, 26.0F);
+    engine::UIText* subtitle =
+        AddUIText(scene, canvas, "screen-space text, images and a button", {0.0F, 490.0F}, 26.0F);
     subtitle->bold = false;
     subtitle->color = Color::FromHex(0xB8C2F0);
 

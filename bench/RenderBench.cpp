@@ -60,7 +60,8 @@ void MeasureFrames(benchmark::State& state, Frame&& frame, double& total) {
 void BM_BareSdlLoop(benchmark::State& state) {
     auto backend = OpenWindow(state);
     if (backend) {
-        MeasureFrames(state, [&] { backend->BareFrame(); }, gBareSeconds);
+        MeasureFrames(
+            state, [&] { backend->BareFrame(); }, gBareSeconds);
     }
 }
 
@@ -71,7 +72,8 @@ void BM_DemoSceneFrame(benchmark::State& state) {
     }
     engine::Scene scene(backend.get());
     DemoScene::Build(scene);
-    MeasureFrames(state, [&] { scene.Frame(); }, gSceneSeconds);
+    MeasureFrames(
+        state, [&] { scene.Frame(); }, gSceneSeconds);
 }
 
 BENCHMARK(BM_BareSdlLoop)->Iterations(kFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -94,8 +96,10 @@ int main(int argc, char** argv) {
     if (gBareSeconds > 0.0 && gSceneSeconds > 0.0) {
         const double bare = gBareSeconds / kFrames * 1e3;
         const double scene = gSceneSeconds / kFrames * 1e3;
-        std::printf("bare SDL loop: %.3f ms CPU a frame\ndemo scene:    %.3f ms CPU a frame\nratio:         %.2f (goal 1.5 or less)\n",
-                    bare, scene, scene / bare);
+        std::printf(
+            "bare SDL loop: %.3f ms CPU a frame\ndemo scene:    %.3f ms CPU a frame\nratio:         %.2f (goal 1.5 or "
+            "less)\n",
+            bare, scene, scene / bare);
     }
     return 0;
 }

@@ -12,6 +12,11 @@ namespace {
 Scene* gActive = nullptr;
 constexpr double kDefaultStep = 1.0 / 60.0;
 
+std::uint32_t NextSceneId() {
+    static std::uint32_t next = 1;
+    return next++;
+}
+
 // Every scene alive, oldest first: when the active one ends, the newest left takes over, and
 // a scene that ended earlier can never be handed back.
 std::vector<Scene*>& LiveScenes() {
@@ -20,15 +25,48 @@ std::vector<Scene*>& LiveScenes() {
 }
 }  // namespace
 
-Scene::Scene(Backend* backend) : backend_(backend) {
+Scene::Scene(Backend* backend) : id_(NextSceneId()), backend_(backend) {
     LiveScenes().push_back(this);
     gActive = this;
 }
 
 Scene::~Scene() {
-    // Routine frames go first: they may hold pointers into components. No hooks run at
-    // teardown; the scene simply ends.
+    // While its components say goodbye, the static clock and input are this scene's.
+    Scene* previous = gActive;
+    gActive = this;
+    TearDown();
+    auto& live = LiveScenes();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    if (previous != this && std::find(live.begin(), live.end(), previous) != live.end()) {
+        gActive = previous;
+    } else {
+        gActive = live.empty() ? nullptr : live.back();
+    }
+}
+
+void Scene::TearDown() {
+    tearingDown_ = true;
+    // Routine frames go first: they may hold pointers into components.
     routines_.Clear();
+    // Everything counts as destroyed from here on: handles read null and no routine can start.
+    for (auto& slot : slots_) {
+        if (slot.object && !slot.object->destroyed_) {
+            MarkDestroyed(*slot.object);
+        }
+    }
+    // Newest first. A hook may add components or objects; they arrive destroyed and unwoken,
+    // and no hook reaches them.
+    for (std::size_t i = components_.size(); i-- > 0;) {
+        if (Component* c = components_[i]; c != nullptr) {
+            SendFarewell(*c);
+        }
+    }
+    routines_.Clear();
+    pendingObjectRemovals_.clear();
+    pendingComponentRemovals_.clear();
+    pendingAwake_.clear();
+    components_.clear();
+    roots_.clear();
     for (auto& slot : slots_) {
         if (slot.object) {
             slot.object->transform_.children_.clear();
@@ -36,15 +74,22 @@ Scene::~Scene() {
         }
     }
     slots_.clear();
-    auto& live = LiveScenes();
-    live.erase(std::remove(live.begin(), live.end(), this), live.end());
-    if (gActive == this) {
-        gActive = live.empty() ? nullptr : live.back();
-    }
 }
 
 Scene* Scene::Active() { return gActive; }
 void Scene::MakeActive() { gActive = this; }
+
+Scene* Scene::WithId(std::uint32_t id) {
+    if (gActive != nullptr && gActive->id_ == id) {
+        return gActive;
+    }
+    for (Scene* scene : LiveScenes()) {
+        if (scene->id_ == id) {
+            return scene;
+        }
+    }
+    return nullptr;
+}
 
 GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
     std::uint32_t index = 0;
@@ -57,11 +102,14 @@ GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
     }
     Slot& slot = slots_[index];
     slot.live = true;
-    slot.object = std::make_unique<GameObject>(*this, std::move(name), ObjectHandle{index, slot.generation});
+    slot.object = std::make_unique<GameObject>(*this, std::move(name), ObjectHandle{index, slot.generation, id_});
     GameObject* object = slot.object.get();
     roots_.push_back(&object->transform());
     if (parent != nullptr) {
         object->transform().SetParent(parent, false);
+    }
+    if (tearingDown_ && !object->destroyed_) {
+        MarkDestroyed(*object);  // made by a farewell hook: it goes with the rest
     }
     return object;
 }
@@ -76,7 +124,7 @@ GameObject* Scene::Instantiate(const Prefab& prefab, Transform* parent) {
 }
 
 GameObject* Scene::Resolve(ObjectHandle handle) const {
-    if (!handle || handle.index >= slots_.size()) {
+    if (!handle || handle.scene != id_ || handle.index >= slots_.size()) {
         return nullptr;
     }
     const Slot& slot = slots_[handle.index];

@@ -19,9 +19,11 @@ struct PixelRect {
 
 class Sprite {
 public:
-    Sprite(std::string name, std::shared_ptr<Texture> texture, PixelRect region, Vector2 pivot,
-           float pixelsPerUnit)
-        : name_(std::move(name)), texture_(std::move(texture)), region_(region), pivot_(pivot),
+    Sprite(std::string name, std::shared_ptr<Texture> texture, PixelRect region, Vector2 pivot, float pixelsPerUnit)
+        : name_(std::move(name)),
+          texture_(std::move(texture)),
+          region_(region),
+          pivot_(pivot),
           pixelsPerUnit_(pixelsPerUnit) {}
 
     const std::string& name() const { return name_; }

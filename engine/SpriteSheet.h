@@ -30,7 +30,8 @@ public:
     // Null, with a logged message, when no sprite carries the name.
     SpritePtr Find(const std::string& spriteName) const;
 
-    SpriteSheet(std::string name, std::vector<SpritePtr> sprites) : name_(std::move(name)), sprites_(std::move(sprites)) {}
+    SpriteSheet(std::string name, std::vector<SpritePtr> sprites)
+        : name_(std::move(name)), sprites_(std::move(sprites)) {}
 
 private:
     std::string name_;

@@ -95,5 +95,4 @@ void HeadlessBackend::EndFrame(Scene& /*scene*/) {
 
 void HeadlessBackend::RequestCapture(const std::filesystem::path& path) { pendingCaptures_.push_back(path); }
 
-
 }  // namespace engine

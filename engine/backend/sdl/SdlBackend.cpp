@@ -155,8 +155,9 @@ int SdlBackend::FingerIndex(std::int64_t sdlFinger, bool allocate) {
 }
 
 void SdlBackend::ReleaseFinger(std::int64_t sdlFinger) {
-    fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(), [sdlFinger](const auto& f) { return f.first == sdlFinger; }),
-                   fingers_.end());
+    fingers_.erase(
+        std::remove_if(fingers_.begin(), fingers_.end(), [sdlFinger](const auto& f) { return f.first == sdlFinger; }),
+        fingers_.end());
 }
 
 void SdlBackend::QueuePause(bool paused) {
@@ -295,6 +296,5 @@ void SdlBackend::BareFrame() {
 }
 
 void SdlBackend::RequestCapture(const std::filesystem::path& path) { pendingCaptures_.push_back(path); }
-
 
 }  // namespace engine

@@ -35,10 +35,13 @@ constexpr std::uint64_t kSweepEveryFrames = 60;
 constexpr int kSoftDotSize = 32;
 constexpr std::size_t kMaxOpenFonts = 48;
 
-std::uint8_t ToByte(float channel) { return static_cast<std::uint8_t>(std::clamp(channel, 0.0F, 1.0F) * 255.0F + 0.5F); }
+std::uint8_t ToByte(float channel) {
+    return static_cast<std::uint8_t>(std::clamp(channel, 0.0F, 1.0F) * 255.0F + 0.5F);
+}
 
 std::uint32_t PackRgb(Color c) {
-    return (static_cast<std::uint32_t>(ToByte(c.r)) << 16U) | (static_cast<std::uint32_t>(ToByte(c.g)) << 8U) | ToByte(c.b);
+    return (static_cast<std::uint32_t>(ToByte(c.r)) << 16U) | (static_cast<std::uint32_t>(ToByte(c.g)) << 8U) |
+           ToByte(c.b);
 }
 
 Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
@@ -70,7 +73,8 @@ bool IsOpaque(const SDL_Surface* surface) {
         return false;  // only our own textures are scanned; anything else blends
     }
     for (int y = 0; y < surface->h; ++y) {
-        const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+        const auto* row =
+            static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
         for (int x = 0; x < surface->w; ++x) {
             if (row[x * 4 + 3] != 255) {
                 return false;
@@ -110,7 +114,8 @@ SDL_Surface* MakeWhite() {
 }
 
 std::string Lowercase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
 
@@ -332,8 +337,8 @@ void SdlSceneRenderer::DrawWorld() {
     }
 }
 
-void SdlSceneRenderer::DrawRegion(const UploadedTexture& texture, const SDL_Rect* region, const Quad& quad,
-                                  Color tint, const void* owner) {
+void SdlSceneRenderer::DrawRegion(const UploadedTexture& texture, const SDL_Rect* region, const Quad& quad, Color tint,
+                                  const void* owner) {
     if (texture.texture == nullptr || tint.a <= 0.0F || quad.w <= 0.0F || quad.h <= 0.0F) {
         return;
     }
@@ -377,8 +382,8 @@ const SdlSceneRenderer::Prepared* SdlSceneRenderer::PreparedFor(const void* owne
     if (quad.angle == 0.0F && !quad.flipX && !quad.flipY && width == source.w && height == source.h) {
         return nullptr;  // a plain blit already
     }
-    const PreparedKey key{texture.id, source.x, source.y, source.w, source.h, width, height,
-                          quad.pivotX, quad.pivotY, quad.angle, quad.flipX, quad.flipY};
+    const PreparedKey key{texture.id, source.x,    source.y,    source.w,   source.h,   width,
+                          height,     quad.pivotX, quad.pivotY, quad.angle, quad.flipX, quad.flipY};
     Prepared& entry = prepared_[owner];
     entry.lastUsed = frame_;
     if (!(entry.key == key)) {
@@ -417,7 +422,7 @@ const SdlSceneRenderer::Prepared* SdlSceneRenderer::PreparedFor(const void* owne
 }
 
 SDL_Texture* SdlSceneRenderer::DrawIntoTexture(const UploadedTexture& texture, const SDL_Rect& region,
-                                              const Quad& placement, int width, int height) {
+                                               const Quad& placement, int width, int height) {
     SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                             std::max(1, width), std::max(1, height));
     if (target == nullptr) {
@@ -523,8 +528,8 @@ void SdlSceneRenderer::DrawSpriteRenderer(const SpriteRenderer& renderer) {
 }
 
 void SdlSceneRenderer::DrawParticles(const ParticleSystem& system) {
-    const Sprite* sprite = system.material != nullptr && system.material->sprite ? system.material->sprite.get()
-                                                                                 : system.sprite.get();
+    const Sprite* sprite =
+        system.material != nullptr && system.material->sprite ? system.material->sprite.get() : system.sprite.get();
     const Color materialTint = system.material != nullptr ? system.material->color : Color::White();
     const UploadedTexture* texture = sprite != nullptr ? Upload(sprite->texture()) : &softDot_;
     if (texture == nullptr) {
@@ -569,8 +574,8 @@ void SdlSceneRenderer::DrawLabel(const TextLabel& label) {
     const Transform& t = label.transform();
     const Vector3 scale = t.lossyScale();
     const float pixelSize = label.fontSize / kCapHeightPerEm * worldPixelsPerUnit_ * std::fabs(scale.y);
-    const RenderedText* text = TextFor(
-        &label, {label.text, pixelSize, 0, label.bold, label.alignment, label.color, label.outlineColor});
+    const RenderedText* text =
+        TextFor(&label, {label.text, pixelSize, 0, label.bold, label.alignment, label.color, label.outlineColor});
     if (text != nullptr) {
         DrawText(*text, WorldToSdl(t.position()), AlignFactor(label.alignment), -t.rotationZ(), label.color);
     }
@@ -650,8 +655,8 @@ void SdlSceneRenderer::DrawImage(const UIImage& image) {
     const Vector3 relative = ScaleOnCanvas(image, canvas);
     const float angle = -TurnOnCanvas(image, canvas);
     const Color tint = Multiply(image.color, image.tint());
-    const Quad quad{center.x - box.x * 0.5F, center.y - box.y * 0.5F, width, box.y, box.x * 0.5F, box.y * 0.5F,
-                    angle, relative.x < 0.0F, relative.y < 0.0F};
+    const Quad quad{center.x - box.x * 0.5F, center.y - box.y * 0.5F, width, box.y, box.x * 0.5F, box.y * 0.5F, angle,
+                    relative.x < 0.0F,       relative.y < 0.0F};
     if (sprite == nullptr && angle == 0.0F) {
         FillRect(quad, tint);  // a plain panel: no picture to stretch
         return;
@@ -703,7 +708,8 @@ void SdlSceneRenderer::DrawBars() {
         return;
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, ToByte(kLetterboxColor.r), ToByte(kLetterboxColor.g), ToByte(kLetterboxColor.b), 255);
+    SDL_SetRenderDrawColor(renderer_, ToByte(kLetterboxColor.r), ToByte(kLetterboxColor.g), ToByte(kLetterboxColor.b),
+                           255);
     SDL_RenderFillRects(renderer_, bars, count);
 }
 
@@ -781,10 +787,12 @@ const SdlSceneRenderer::RenderedText* SdlSceneRenderer::TextFor(const void* owne
     // software renderer's plain blit instead of a filtered one. A font is opened per size.
     const int size = std::min(kMaxFontSize, static_cast<int>(std::lround(request.pixelSize)));
     const bool outlined = request.outlineColor.a > 0.0F;
-    const int outline = outlined ? std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * kOutlinePerEm))) : 0;
+    const int outline =
+        outlined ? std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * kOutlinePerEm))) : 0;
     const int align = TtfAlign(request.align);
     const std::uint32_t rgb = PackRgb(request.color);
-    const std::uint32_t outlineRgba = outlined ? PackRgb(request.outlineColor) << 8U | ToByte(request.outlineColor.a) : 0;
+    const std::uint32_t outlineRgba =
+        outlined ? PackRgb(request.outlineColor) << 8U | ToByte(request.outlineColor.a) : 0;
 
     RenderedText& entry = texts_[owner];
     entry.lastUsed = frame_;

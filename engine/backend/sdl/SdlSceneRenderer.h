@@ -12,9 +12,9 @@
 #include <memory>
 #include <string>
 #include <tuple>
-#include <utility>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/Camera.h"
@@ -144,9 +144,9 @@ private:
     };
     // Where and how one texture region lands on screen (SDL pixels, y down).
     struct Quad {
-        float x, y, w, h;        // destination box
-        float pivotX, pivotY;    // turning point inside the box
-        float angle = 0.0F;      // degrees clockwise, as SDL counts
+        float x, y, w, h;      // destination box
+        float pivotX, pivotY;  // turning point inside the box
+        float angle = 0.0F;    // degrees clockwise, as SDL counts
         bool flipX = false;
         bool flipY = false;
     };
@@ -199,8 +199,8 @@ private:
     Vector3 eye_;
     std::uint64_t frame_ = 0;
 
-    UploadedTexture white_;     // plain rectangles: images without a sprite
-    UploadedTexture softDot_;   // particles without a sprite
+    UploadedTexture white_;    // plain rectangles: images without a sprite
+    UploadedTexture softDot_;  // particles without a sprite
     std::unordered_map<std::uint64_t, UploadedTexture> textures_;
     std::unordered_map<const void*, RenderedText> texts_;
     std::unordered_map<const void*, Prepared> prepared_;
