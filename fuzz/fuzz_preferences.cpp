@@ -32,15 +32,17 @@ void StoreLine(const std::string& line) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool opened = [] {
-        const auto folder = std::filesystem::temp_directory_path() / ("bp-fuzz-prefs-" + std::to_string(::getpid()));
+        static const std::filesystem::path folder =
+            std::filesystem::temp_directory_path() / ("bp-fuzz-prefs-" + std::to_string(::getpid()));
         engine::Application::SetPersistentDataPath(folder);
-        static const std::filesystem::path removed = folder;
+        const bool inFile = engine::PlayerPrefs::Open(folder / "prefs.sqlite");
+        // Registered after the store exists, so it runs while the store still does.
         std::atexit([] {
             engine::PlayerPrefs::Close();
             std::error_code ignored;
-            std::filesystem::remove_all(removed, ignored);
+            std::filesystem::remove_all(folder, ignored);
         });
-        return engine::PlayerPrefs::Open(folder / "prefs.sqlite");
+        return inFile;
     }();
     (void)opened;
     engine::PlayerPrefs::DeleteAll();
