@@ -8,6 +8,8 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/Quoted.h"
+
 namespace app {
 
 namespace {
@@ -34,7 +36,7 @@ bool Fail(std::string* error, std::string message) {
 bool ReadFrames(CommandLine& line, const std::string& value, std::string* error) {
     const std::optional<int> frames = WholeNumber<int>(value);
     if (!frames || *frames < 1) {
-        return Fail(error, "--frames needs a whole number of at least 1, not \"" + value + "\"");
+        return Fail(error, "--frames needs a whole number of at least 1, not " + engine::Quoted(value));
     }
     line.frames = frames;
     return true;
@@ -44,7 +46,8 @@ bool ReadSeed(CommandLine& line, const std::string& value, std::string* error) {
     const std::optional<std::uint32_t> seed = WholeNumber<std::uint32_t>(value);
     if (!seed) {
         return Fail(error, "--seed needs a whole number from 0 to " +
-                               std::to_string(std::numeric_limits<std::uint32_t>::max()) + ", not \"" + value + "\"");
+                               std::to_string(std::numeric_limits<std::uint32_t>::max()) + ", not " +
+                               engine::Quoted(value));
     }
     line.seed = seed;
     return true;
@@ -61,7 +64,7 @@ bool ReadDataDir(CommandLine& line, const std::string& value, std::string* error
 bool ReadContentDir(CommandLine& line, const std::string& value, std::string* error) {
     std::error_code ec;
     if (value.empty() || !std::filesystem::is_directory(value, ec)) {
-        return Fail(error, "--content needs a folder that exists, not \"" + value + "\"");
+        return Fail(error, "--content needs a folder that exists, not " + engine::Quoted(value));
     }
     line.contentDir = value;
     return true;
@@ -120,7 +123,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
         }
         if (option == OptionsWithValue().end()) {
             const bool looksLikeOption = argument.rfind('-', 0) == 0;
-            Fail(error, looksLikeOption ? "unknown option " + name : "unexpected argument \"" + argument + "\"");
+            Fail(error, looksLikeOption ? "unknown option " + engine::Quoted(name)
+                                        : "unexpected argument " + engine::Quoted(argument));
             return std::nullopt;
         }
         std::string value;

@@ -9,6 +9,7 @@
 
 #include "engine/Debug.h"
 #include "engine/JsonText.h"
+#include "engine/Quoted.h"
 #include "engine/TextFile.h"
 
 namespace engine {
@@ -136,17 +137,23 @@ bool Settings::Load(const std::filesystem::path& file, std::string* error) {
     if (!text) {
         return Fail(error, "cannot read the settings file " + file.string() + ": " + reason);
     }
-    const std::optional<nlohmann::json> parsed = ParseJsonText(*text, &reason);
+    return LoadText(*text, file.string(), error);
+}
+
+bool Settings::LoadText(std::string_view text, std::string_view source, std::string* error) {
+    std::string reason;
+    const std::optional<nlohmann::json> parsed = ParseJsonText(text, &reason);
     if (!parsed) {
-        return Fail(error, file.string() + " is not valid JSON: " + reason);
+        return Fail(error, std::string(source) + " is not valid JSON: " + reason);
     }
     if (!parsed->is_object()) {
-        return Fail(error, file.string() + " must hold one JSON object of settings");
+        return Fail(error, std::string(source) + " must hold one JSON object of settings");
     }
     Values values;
     for (const auto& [key, value] : parsed->items()) {
         if (!value.is_string() && !value.is_number() && !value.is_boolean()) {
-            return Fail(error, file.string() + ": setting \"" + key + "\" must be a text, a number or true/false");
+            return Fail(error,
+                        std::string(source) + ": setting \"" + key + "\" must be a text, a number or true/false");
         }
         values.emplace(key, value);
     }
@@ -157,21 +164,20 @@ bool Settings::Load(const std::filesystem::path& file, std::string* error) {
 bool Settings::Override(std::string_view assignment, std::string* error) {
     const std::size_t equals = assignment.find('=');
     if (equals == std::string_view::npos) {
-        return Fail(error, "a setting must be key=value, not \"" + std::string(assignment) + "\"");
+        return Fail(error, "a setting must be key=value, not " + Quoted(assignment));
     }
     if (equals == 0) {
-        return Fail(error, "a setting needs a key before '=' in \"" + std::string(assignment) + "\"");
+        return Fail(error, "a setting needs a key before '=' in " + Quoted(assignment));
     }
     const std::string key(assignment.substr(0, equals));
     const auto known = Current().find(key);
     if (known == Current().end()) {
-        return Fail(error, "unknown setting \"" + key + "\"" + KnownKeys());
+        return Fail(error, "unknown setting " + Quoted(key) + KnownKeys());
     }
     const std::string_view text = assignment.substr(equals + 1);
     std::optional<nlohmann::json> value = ValueLike(known->second, text);
     if (!value) {
-        return Fail(error,
-                    "setting \"" + key + "\" needs " + KindOf(known->second) + ", not \"" + std::string(text) + "\"");
+        return Fail(error, "setting " + Quoted(key) + " needs " + KindOf(known->second) + ", not " + Quoted(text));
     }
     known->second = std::move(*value);
     return true;

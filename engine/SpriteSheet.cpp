@@ -94,7 +94,15 @@ std::shared_ptr<SpriteSheet> LoadFromDisk(const std::string& name, std::string* 
     if (!text) {
         return Fail("sprite sheet " + name + " not found: " + atlasFile.string() + " (" + reason + ")", error);
     }
-    const std::optional<nlohmann::json> parsed = ParseJsonText(*text, &reason);
+    return SpriteSheet::FromAtlasText(name, *text, folder, error);
+}
+}  // namespace
+
+std::shared_ptr<SpriteSheet> SpriteSheet::FromAtlasText(const std::string& name, std::string_view text,
+                                                        const std::filesystem::path& folder, std::string* error) {
+    const std::filesystem::path atlasFile = folder / (name + ".json");
+    std::string reason;
+    const std::optional<nlohmann::json> parsed = ParseJsonText(text, &reason);
     if (!parsed || !parsed->is_object()) {
         return Fail("sprite sheet " + name + ": " + atlasFile.string() + " is not a JSON object" +
                         (parsed ? std::string() : " (" + reason + ")"),
@@ -132,7 +140,6 @@ std::shared_ptr<SpriteSheet> LoadFromDisk(const std::string& name, std::string* 
     }
     return std::make_shared<SpriteSheet>(name, std::move(list));
 }
-}  // namespace
 
 std::shared_ptr<SpriteSheet> SpriteSheet::Load(const std::string& name, std::string* error) {
     if (!IsPlainFileName(name)) {

@@ -215,6 +215,7 @@ void SqliteStore::CopyReadableFile(const std::filesystem::path& file) {
 
 void SqliteStore::Close() {
     FlushBeforeClose();
+    backgroundFold_.Wait();
     for (sqlite3_stmt*& statement : statements_) {
         sqlite3_finalize(statement);
         statement = nullptr;
@@ -484,9 +485,13 @@ SqliteStore::Outcome SqliteStore::StepWrite(Statement statement, std::string_vie
     }
     const int code = sqlite3_step(prepared);
     if (code == SQLITE_DONE) {
-        // A game that never goes to the background still keeps its log bounded (~16 MB).
-        if (secureDelete_ || ++writesSinceCheckpoint_ >= kWritesPerForcedCheckpoint) {
+        if (secureDelete_) {
             FoldLog();
+        } else if (++writesSinceCheckpoint_ >= kWritesPerForcedCheckpoint && !path_.empty()) {
+            // A game that never goes to the background still keeps its log bounded (~16 MB),
+            // folded beside the game rather than inside one of its frames.
+            writesSinceCheckpoint_ = 0;
+            backgroundFold_.Start(path_);
         }
         return Outcome::Done;
     }
@@ -550,6 +555,7 @@ void SqliteStore::RetryPendingWrites() {
 
 void SqliteStore::Checkpoint() {
     RetryPendingWrites();
+    backgroundFold_.Wait();
     FoldLog();
 }
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/BackgroundLogFold.h"
 #include "engine/StoreWriteQueue.h"
 
 struct sqlite3;
@@ -58,7 +59,8 @@ public:
     bool Has(std::string_view key);
     bool Delete(std::string_view key);
     bool DeleteAll();
-    // Folds the write-ahead log into the file (the disk sync happens here).
+    // Folds the write-ahead log into the file (the disk sync happens here). The store also
+    // folds it every few thousand writes on a thread of its own.
     void Checkpoint();
     // Makes the writes a lock held back; cheap when there are none. Called once a frame.
     void RetryPendingWrites();
@@ -99,6 +101,7 @@ private:
     bool openedExplicitly_ = false;
     int writesSinceCheckpoint_ = 0;
     StoreWriteQueue pending_;
+    BackgroundLogFold backgroundFold_;
     bool busyReported_ = false;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* statements_[kStatementCount] = {};

@@ -116,7 +116,7 @@ TEST_F(AppTest, BadInputStopsTheRunBeforeItStartsWithExitTwo) {
         bool usage;
     };
     const Case cases[] = {
-        {{"--headless", "--bogus"}, "blockpuzzle: unknown option --bogus", true},
+        {{"--headless", "--bogus"}, "blockpuzzle: unknown option \"--bogus\"", true},
         {{"--headless", "--frames", "x"}, "blockpuzzle: --frames needs a whole number of at least 1, not \"x\"", true},
         {{"--headless", "--setting", "novalue"}, "blockpuzzle: a setting must be key=value, not \"novalue\"", true},
         {{"--headless", "--script", script.string()},

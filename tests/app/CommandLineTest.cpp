@@ -40,8 +40,8 @@ TEST(CommandLineTest, BadOptionsAndValuesAreRefusedWithOneLine) {
         const char* message;
     };
     const Case cases[] = {
-        {{"--fast"}, "unknown option --fast"},
-        {{"--fast=1"}, "unknown option --fast"},
+        {{"--fast"}, "unknown option \"--fast\""},
+        {{"--fast=1"}, "unknown option \"--fast\""},
         {{"--headless=yes"}, "--headless takes no value"},
         {{"level1"}, "unexpected argument \"level1\""},
         {{"--frames"}, "--frames needs a value"},
@@ -58,6 +58,9 @@ TEST(CommandLineTest, BadOptionsAndValuesAreRefusedWithOneLine) {
         {{"--content", "/nonexistent/content"}, "--content needs a folder that exists, not \"/nonexistent/content\""},
         {{"--content", "/dev/null"}, "--content needs a folder that exists"},
         {{"--content="}, "--content needs a folder that exists"},
+        // A newline in an argument stays inside the one line, escaped.
+        {{"--bad\noption"}, "unknown option \"--bad\\noption\""},
+        {{"--frames", "1\n2\x01"}, "--frames needs a whole number of at least 1, not \"1\\n2\\x01\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.front());

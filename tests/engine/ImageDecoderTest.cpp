@@ -80,6 +80,22 @@ Bytes JpegWithSize(Bytes jpeg, std::uint16_t width, std::uint16_t height) {
     return jpeg;
 }
 
+// The last table and scan of a progressive file, repeated: each scan is another pass over
+// the whole image, so thousands of them would keep the decoder busy for minutes.
+Bytes WithRepeatedLastScan(Bytes jpeg, int copies) {
+    std::size_t lastTable = 0;
+    for (std::size_t i = 2; i + 1 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC4) {
+            lastTable = i;
+        }
+    }
+    const Bytes scan(jpeg.begin() + static_cast<std::ptrdiff_t>(lastTable), jpeg.end() - 2);  // up to EOI
+    for (int i = 0; i < copies; ++i) {
+        jpeg.insert(jpeg.end() - 2, scan.begin(), scan.end());
+    }
+    return jpeg;
+}
+
 TEST(ImageDecoderTest, PngGivesItsPixelsTopRowFirst) {
     std::string error;
     const auto image = engine::DecodeImageFile(kImages / "tiny.png", &error);
@@ -122,6 +138,7 @@ struct BadImage {
 std::vector<BadImage> BadImages() {
     const Bytes png = ReadFile(kImages / "tiny.png");
     const Bytes jpeg = ReadFile(kImages / "tiny.jpg");
+    const Bytes progressive = ReadFile(kImages / "progressive.jpg");
     return {
         // The chunk that once hung the start in a loop of CRC errors.
         {"BkgdLengthPastTheEnd", WithChunkAfterHeader(png, "bKGD", 0x7FFFFF00U, {0, 0, 0, 0, 0, 0}), "PNG"},
@@ -133,6 +150,7 @@ std::vector<BadImage> BadImages() {
         {"JpegCutShort", Truncated(jpeg, jpeg.size() / 2), "JPEG"},
         {"JpegTooManyPixels", JpegWithSize(jpeg, 60000, 60000), "too large"},
         {"JpegZeroWidth", JpegWithSize(jpeg, 0, 8), "JPEG"},
+        {"JpegWithEndlessScans", WithRepeatedLastScan(progressive, 150), "more than 100 scans"},
         {"NotAnImage", Bytes{'G', 'I', 'F', '8', '9', 'a'}, "not a PNG or JPEG"},
         {"Empty", Bytes{}, "not a PNG or JPEG"},
     };

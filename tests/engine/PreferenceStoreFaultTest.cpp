@@ -20,6 +20,7 @@
 #include "engine/Scene.h"
 #include "engine/SecureStore.h"
 #include "engine/backend/headless/HeadlessBackend.h"
+#include "tests/support/TempDataFolder.h"
 
 namespace {
 
@@ -31,22 +32,8 @@ constexpr uid_t kNobody = 65534;
 
 class PreferenceStoreFaultTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root_ =
-            fs::temp_directory_path() / ("bp-store-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-        previousDataPath_ = engine::Application::persistentDataPath();
-        engine::Application::SetPersistentDataPath(root_);
-    }
-    void TearDown() override {
-        PlayerPrefs::Close();
-        SecureStore::Close();
-        engine::Application::SetPersistentDataPath(previousDataPath_);
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
+    const testsupport::TempDataFolder data_{"store-fault", testsupport::TempDataFolder::Stores::Closed};
+    const fs::path& root_ = data_.path();
 
     fs::path File() const { return root_ / "prefs.sqlite"; }
 
@@ -73,9 +60,6 @@ protected:
         ::waitpid(child, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the check as an ordinary user failed";
     }
-
-    fs::path root_;
-    fs::path previousDataPath_;
 };
 
 void RunSql(const fs::path& file, const std::string& sql) {

@@ -89,6 +89,7 @@ TEST_F(SettingsTest, AnOverrideMustNameAKnownKeyAndFitItsKind) {
         {"sound=1", "needs true or false"},
         {"ratio=half", "\"ratio\" needs a number"},
         {"ratio=inf", "needs a number"},
+        {"url\nforged line=x", "unknown setting \"url\\nforged line\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.assignment);
