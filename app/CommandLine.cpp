@@ -5,7 +5,10 @@
 #include <limits>
 #include <map>
 #include <string_view>
+#include <system_error>
 #include <utility>
+
+#include "engine/Quoted.h"
 
 namespace app {
 
@@ -33,7 +36,7 @@ bool Fail(std::string* error, std::string message) {
 bool ReadFrames(CommandLine& line, const std::string& value, std::string* error) {
     const std::optional<int> frames = WholeNumber<int>(value);
     if (!frames || *frames < 1) {
-        return Fail(error, "--frames needs a whole number of at least 1, not \"" + value + "\"");
+        return Fail(error, "--frames needs a whole number of at least 1, not " + engine::Quoted(value));
     }
     line.frames = frames;
     return true;
@@ -43,7 +46,8 @@ bool ReadSeed(CommandLine& line, const std::string& value, std::string* error) {
     const std::optional<std::uint32_t> seed = WholeNumber<std::uint32_t>(value);
     if (!seed) {
         return Fail(error, "--seed needs a whole number from 0 to " +
-                               std::to_string(std::numeric_limits<std::uint32_t>::max()) + ", not \"" + value + "\"");
+                               std::to_string(std::numeric_limits<std::uint32_t>::max()) + ", not " +
+                               engine::Quoted(value));
     }
     line.seed = seed;
     return true;
@@ -54,6 +58,15 @@ bool ReadDataDir(CommandLine& line, const std::string& value, std::string* error
         return Fail(error, "--data-dir needs a folder");
     }
     line.dataDir = value;
+    return true;
+}
+
+bool ReadContentDir(CommandLine& line, const std::string& value, std::string* error) {
+    std::error_code ec;
+    if (value.empty() || !std::filesystem::is_directory(value, ec)) {
+        return Fail(error, "--content needs a folder that exists, not " + engine::Quoted(value));
+    }
+    line.contentDir = value;
     return true;
 }
 
@@ -73,7 +86,7 @@ bool ReadSetting(CommandLine& line, const std::string& value, std::string* /*err
 const std::map<std::string, ValueReader, std::less<>>& OptionsWithValue() {
     static const std::map<std::string, ValueReader, std::less<>> options = {
         {"--data-dir", ReadDataDir}, {"--frames", ReadFrames}, {"--seed", ReadSeed},
-        {"--setting", ReadSetting},  {"--script", ReadScript},
+        {"--setting", ReadSetting},  {"--script", ReadScript}, {"--content", ReadContentDir},
     };
     return options;
 }
@@ -110,7 +123,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
         }
         if (option == OptionsWithValue().end()) {
             const bool looksLikeOption = argument.rfind('-', 0) == 0;
-            Fail(error, looksLikeOption ? "unknown option " + name : "unexpected argument \"" + argument + "\"");
+            Fail(error, looksLikeOption ? "unknown option " + engine::Quoted(name)
+                                        : "unexpected argument " + engine::Quoted(argument));
             return std::nullopt;
         }
         std::string value;
@@ -132,6 +146,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
 std::string CommandLine::Usage() {
     return "usage: blockpuzzle [options]\n"
            "  --data-dir DIR       keep the preference store and screenshots in DIR (made if missing)\n"
+           "  --content DIR        use the content folder DIR (level file, settings, sprites, sounds)\n"
+           "                       instead of the built-in one\n"
            "  --headless           run without a window; the clock steps 1/60 s a frame\n"
            "  --frames N           quit after N frames\n"
            "  --seed N             seed the random numbers (0 to 4294967295) for a repeatable game\n"

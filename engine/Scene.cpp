@@ -5,6 +5,7 @@
 #include "engine/Debug.h"
 #include "engine/HttpClient.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/SecureStore.h"
 
 namespace engine {
 
@@ -372,12 +373,14 @@ void Scene::Frame() {
     AnimateAll(static_cast<float>(time_.deltaTime));
     // 7. LateUpdate
     CallHook(&Component::LateUpdate);
-    // 8. render, 9. captures and removals
+    // 8. render, 9. captures, removals and store writes a lock held back
     if (backend_ != nullptr) {
         backend_->Render(*this);
         backend_->EndFrame(*this);
     }
     RemoveDestroyed();
+    PlayerPrefs::RetryPendingWrites();
+    SecureStore::RetryPendingWrites();
 }
 
 void Scene::RunFrames(int count) {

@@ -5,8 +5,10 @@
 // Loaded sheets are cached by name for the life of the app.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Sprite.h"
@@ -19,6 +21,9 @@ public:
     // malformed; never throws.
     static std::shared_ptr<SpriteSheet> Load(const std::string& name, std::string* error = nullptr);
     static void ClearCache();
+    // The sheet an atlas text describes, its texture read from folder; not cached.
+    static std::shared_ptr<SpriteSheet> FromAtlasText(const std::string& name, std::string_view text,
+                                                      const std::filesystem::path& folder, std::string* error);
 
     const std::string& name() const { return name_; }
     const std::vector<SpritePtr>& sprites() const { return sprites_; }

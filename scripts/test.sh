@@ -58,6 +58,21 @@ export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_erro
 run_suite "clang++ with sanitizers" "$asan_build" clang clang++ \
     -DBP_SANITIZE=ON -DBP_WERROR=ON -DBP_BENCH=OFF -DBP_TOOLS=OFF
 
+# Every fuzz target replays its committed corpus and a short run of new inputs from it, so
+# a reader that breaks on an input once found fails here (each target counts as one test).
+echo "== fuzz targets: replay"
+if fuzz_log="$("$repo/scripts/fuzz.sh" --replay 2000 2>&1)"; then
+    :
+else
+    status=1
+fi
+echo "$fuzz_log" | grep -E '^fuzz ' || echo "$fuzz_log" | tail -n 20
+passed=$((passed + $(grep -cE '^fuzz .*: ok' <<<"$fuzz_log" || true)))
+failed=$((failed + $(grep -cE '^fuzz .*: FAILED' <<<"$fuzz_log" || true)))
+if ! grep -qE '^fuzz ' <<<"$fuzz_log"; then
+    failed=$((failed + 1))  # the fuzz build itself failed
+fi
+
 echo "$passed passed, $failed failed"
 if ((failed > 0)); then
     status=1

@@ -304,8 +304,9 @@ void GameBoard::ShowStoredScores() {
 
 bool GameBoard::GenerateGridCell() {
     lastAdSeenTime = engine::Time::Now();
-    PreferenceManager::SetTotalMatchCount(PreferenceManager::TotalMatchCount() + 1);
-    PreferenceManager::SetMatchCountInterstitial(PreferenceManager::MatchCountInterstitial() + 1);
+    PreferenceManager::SetTotalMatchCount(engine::SaturatingAdd(PreferenceManager::TotalMatchCount(), 1));
+    PreferenceManager::SetMatchCountInterstitial(
+        engine::SaturatingAdd(PreferenceManager::MatchCountInterstitial(), 1));
     ResetSingleMatchFound();
     DestroyBoard();
     if (!LoadLevel() || !BuildGridCells()) {

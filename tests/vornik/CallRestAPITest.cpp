@@ -49,6 +49,7 @@ class CallRestAPITest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Settings::Clear();
+        ASSERT_TRUE(engine::Settings::Load(engine::Application::contentPath() / "settings.json"));
         ASSERT_TRUE(engine::Settings::Override(std::string(CallRestAPI::kTimeoutSetting) + "=300"));
         std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::replace(name.begin(), name.end(), '/', '_');

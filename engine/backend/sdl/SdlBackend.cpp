@@ -9,6 +9,7 @@
 #include "engine/Camera.h"
 #include "engine/Debug.h"
 #include "engine/Input.h"
+#include "engine/ScreenCapture.h"
 #include "engine/backend/sdl/SdlAudio.h"
 
 namespace engine {
@@ -253,7 +254,7 @@ void SdlBackend::EndFrame(Scene& /*scene*/) {
     for (const auto& path : capturesThisFrame_) {
         std::string error = "no frame was drawn for " + path.string();
         if (!capturedFrame_ || !SdlSceneRenderer::SaveImage(capturedFrame_.get(), path, &error)) {
-            Debug::LogError(error);
+            ScreenCapture::ReportFailure(error);
         }
     }
     capturesThisFrame_.clear();
