@@ -109,9 +109,10 @@ int App::Main(const std::vector<std::string>& arguments, std::ostream& out, std:
     }
     engine::ScreenCapture::TakeFailures();  // what an earlier run left is not this run's
     RunLoop(scene, script.get(), line->frames);
-    if (const std::string failure = SceneStartFailure(); !failure.empty()) {
-        err << kProgram << ": " << failure << "\n";
-        return kExitFailure;
+    // What asked the game to end says how it ends.
+    if (const int code = engine::Application::QuitExitCode(); code != kExitOk) {
+        err << kProgram << ": " << engine::Application::QuitReason() << "\n";
+        return code;
     }
     // A picture the script asked for and did not get fails the run that promised it.
     const std::vector<std::string> captureFailures = engine::ScreenCapture::TakeFailures();

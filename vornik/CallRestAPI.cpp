@@ -10,7 +10,7 @@
 #include "engine/ImageFiles.h"
 #include "engine/Random.h"
 #include "engine/Settings.h"
-#include "vornik/StandIns.h"
+#include "vornik/Utility.h"
 
 namespace vornik {
 
@@ -49,7 +49,7 @@ PostOutcome Classify(const engine::HttpRequest& request) {
     if (!Failed(request)) {
         return {CallRestAPI::OK, request.text(), ""};
     }
-    if (standin::IsNetworkAvaliable()) {
+    if (Utility::IsNetworkAvaliable()) {
         return {CallRestAPI::UNDEFINED_ERROR, std::nullopt, ""};
     }
     return {static_cast<int>(request.responseCode()), std::nullopt, request.error()};
@@ -154,18 +154,18 @@ engine::Routine CallRestAPI::GetSprite(std::string uri, OnSprite onResult, OnPro
                                        bool isRemoteUri) const {
     auto deliver = [onResult = std::move(onResult)](std::shared_ptr<engine::Texture> texture) {
         if (onResult) {
-            onResult(standin::textureToSprite(texture));
+            onResult(Utility::textureToSprite(texture));
         }
     };
     return ImageRoutine(std::move(uri), std::move(deliver), std::move(onProgress), isRemoteUri, true);
 }
 
 std::string CallRestAPI::CachePath(const std::string& url) {
-    std::string extension = standin::GetFileExtensionFromUrl(url);
+    std::string extension = Utility::GetFileExtensionFromUrl(url);
     if (Blank(extension) || extension == ".php") {
         extension = ".png";
     }
-    return engine::Application::temporaryCachePath().string() + "/" + standin::CalculateMD5Hash(url) + extension;
+    return engine::Application::temporaryCachePath().string() + "/" + Utility::CalculateMD5Hash(url) + extension;
 }
 
 std::string CallRestAPI::DebugLine(const std::string& requestUrl, const Payload* payload) {

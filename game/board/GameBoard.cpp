@@ -247,13 +247,6 @@ GameBoard* GameBoard::instance_ = nullptr;
 
 void GameBoard::Awake() { instance_ = this; }
 
-// A scene that simply ends runs no OnDestroy, so the instance is also let go here.
-GameBoard::~GameBoard() {
-    if (instance_ == this) {
-        instance_ = nullptr;
-    }
-}
-
 void GameBoard::OnDestroy() {
     if (instance_ == this) {
         instance_ = nullptr;
@@ -358,7 +351,7 @@ bool GameBoard::LoadLevel() {
         levelError_ = error.empty() ? std::string("level file: it could not be read") : error;
         gridData.reset();
         engine::Debug::LogError(levelError_);
-        engine::Application::Quit();
+        engine::Application::Quit(engine::Application::kExitFailure, levelError_);
         return false;
     }
     levelError_.clear();

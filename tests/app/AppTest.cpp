@@ -15,6 +15,7 @@
 #include "engine/Settings.h"
 #include "engine/Time.h"
 #include "engine/backend/headless/HeadlessBackend.h"
+#include "tests/support/TempDataFolder.h"
 
 namespace {
 
@@ -25,21 +26,9 @@ using app::App;
 // back afterwards.
 class AppTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder_ =
-            fs::temp_directory_path() / ("bp-app-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        previousDataPath_ = engine::Application::persistentDataPath();
-    }
     void TearDown() override {
-        engine::PlayerPrefs::Close();
         engine::Settings::Clear();
         engine::Application::ClearQuitRequest();
-        engine::Application::SetPersistentDataPath(previousDataPath_);
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
     }
 
     int Run(std::vector<std::string> arguments) {
@@ -54,8 +43,8 @@ protected:
         return file;
     }
 
-    fs::path folder_;
-    fs::path previousDataPath_;
+    const testsupport::TempDataFolder data_{"app", testsupport::TempDataFolder::Stores::Closed};
+    const fs::path& folder_ = data_.path();
     std::ostringstream out_;
     std::ostringstream err_;
 };

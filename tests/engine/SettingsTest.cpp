@@ -8,6 +8,7 @@
 
 #include "engine/Application.h"
 #include "engine/Settings.h"
+#include "tests/support/TempDataFolder.h"
 
 namespace {
 
@@ -16,18 +17,8 @@ using engine::Settings;
 
 class SettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Settings::Clear();
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder_ =
-            fs::temp_directory_path() / ("bp-settings-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
-        fs::create_directories(folder_);
-    }
-    void TearDown() override {
-        Settings::Clear();
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
+    void SetUp() override { Settings::Clear(); }
+    void TearDown() override { Settings::Clear(); }
 
     fs::path Write(const std::string& text) const {
         const fs::path file = folder_ / "settings.json";
@@ -35,7 +26,7 @@ protected:
         return file;
     }
 
-    fs::path folder_;
+    testsupport::TempDataFolder folder_{"settings", testsupport::TempDataFolder::Stores::Closed};
 };
 
 TEST_F(SettingsTest, TheShippedFileHoldsTheDeploymentValues) {
@@ -123,7 +114,7 @@ TEST_F(SettingsTest, AFileThatDoesNotReadLeavesTheSettingsAsTheyWere) {
     std::string error;
     EXPECT_FALSE(Settings::Load(folder_ / "absent.json", &error));
     EXPECT_NE(error.find("absent.json"), std::string::npos);
-    EXPECT_FALSE(Settings::Load(folder_, &error));
+    EXPECT_FALSE(Settings::Load(folder_.path(), &error));
     EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
     const std::string deep = R"({"a": )" + std::string(1000, '[') + std::string(1000, ']') + "}";
     EXPECT_FALSE(Settings::Load(Write(deep), &error));

@@ -37,7 +37,7 @@ struct HeadlessBackend::Offscreen {
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<SdlSceneRenderer> scene;
-    SdlSceneRenderer::SurfacePtr frame;  // the drawn frame, until its captures are written
+    SdlImageIO::SurfacePtr frame;  // the drawn frame, until its captures are written
 };
 
 HeadlessBackend::HeadlessBackend(int width, int height)
@@ -69,6 +69,7 @@ void HeadlessBackend::Render(Scene& scene) {
     if (!offscreen_->scene) {
         return;
     }
+    offscreen_->scene->Invalidate();  // a capture always gets a frame of its own
     offscreen_->scene->Draw(scene);
     std::string error;
     offscreen_->frame = offscreen_->scene->ReadFrame(&error);
@@ -82,7 +83,7 @@ void HeadlessBackend::EndFrame(Scene& /*scene*/) {
         SDL_Surface* frame = offscreen_ ? offscreen_->frame.get() : nullptr;
         for (const auto& path : capturesThisFrame_) {
             std::string error = "no frame was drawn for " + path.string();
-            if (frame == nullptr || !SdlSceneRenderer::SaveImage(frame, path, &error)) {
+            if (frame == nullptr || !SdlImageIO::SaveImage(frame, path, &error)) {
                 ScreenCapture::ReportFailure(error);
             }
         }
@@ -94,6 +95,5 @@ void HeadlessBackend::EndFrame(Scene& /*scene*/) {
 }
 
 void HeadlessBackend::RequestCapture(const std::filesystem::path& path) { pendingCaptures_.push_back(path); }
-
 
 }  // namespace engine

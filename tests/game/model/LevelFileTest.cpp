@@ -10,6 +10,7 @@
 
 #include "engine/Application.h"
 #include "game/model/Model.h"
+#include "tests/support/TempDataFolder.h"
 
 namespace game {
 namespace {
@@ -127,19 +128,11 @@ TEST(LevelFileTest, APieceWithoutAnAnchorCellIsOnlyWarnedAbout) {
 class LevelTextTest : public ::testing::Test {
 protected:
     LevelTextTest() : previous_(engine::Application::contentPath()) {}
-    ~LevelTextTest() override {
-        engine::Application::SetContentPath(previous_);
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-    void UseEmptyContentFolder() {
-        folder_ = std::filesystem::temp_directory_path() / ("bp-level-text-test-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder_);
-        engine::Application::SetContentPath(folder_);
-    }
+    ~LevelTextTest() override { engine::Application::SetContentPath(previous_); }
+    void UseEmptyContentFolder() { engine::Application::SetContentPath(folder_.path()); }
 
     std::filesystem::path previous_;
-    std::filesystem::path folder_;
+    testsupport::TempDataFolder folder_{"level-text", testsupport::TempDataFolder::Stores::Closed};
 };
 
 TEST_F(LevelTextTest, TheShippedLevelLoadsAndChecksOut) {

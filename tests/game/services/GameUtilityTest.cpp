@@ -148,18 +148,18 @@ INSTANTIATE_TEST_SUITE_P(Faults, GameUtilityFaultTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GameUtilityTest, TheReferrerStopsBeingSentOnceAnAcceptedSyncCarriedIt) {
-    peer_.Reply(500, "");
-    engine::PlayerPrefs::SetString("ReferrerUrl", "utm_source=ad");
-    ASSERT_TRUE(Sync(true));
-    EXPECT_FALSE(PreferenceManager::IsInstallReferrerUrlSend()) << "a failed sync proves nothing";
-
     peer_.Reply(200, Reply(0, 100));
-    engine::PlayerPrefs::SetString("ReferrerUrl", "");
     ASSERT_TRUE(Sync(true));
     EXPECT_FALSE(PreferenceManager::IsInstallReferrerUrlSend()) << "an empty referrer is still to be sent";
 
     engine::PlayerPrefs::SetString("ReferrerUrl", "utm_source=ad");
+    peer_.Reply(500, "");
     ASSERT_TRUE(Sync(true));
+    EXPECT_FALSE(PreferenceManager::IsInstallReferrerUrlSend()) << "a failed sync proves nothing";
+
+    peer_.Reply(200, Reply(0, 100));
+    ASSERT_TRUE(Sync(true));
+    EXPECT_NE(LastBody().find("install_referrer_url=dXRtX3NvdXJjZT1hZA%3D%3D"), std::string::npos) << LastBody();
     EXPECT_TRUE(PreferenceManager::IsInstallReferrerUrlSend());
     ASSERT_TRUE(Sync(true));
     EXPECT_EQ(LastBody().find("install_referrer_url"), std::string::npos);
@@ -169,7 +169,7 @@ TEST_F(GameUtilityTest, OfflineTheStoredRecordIsInForceWithOfflinePlayFromTheBui
     const std::string stored = Reply(10, 321, "OK", false);
     PreferenceManager::SetGameData(stored);
     peer_.Stop();
-    engine::Network::SetReachabilityOverride(engine::NetworkReachability::NotReachable);
+    SetReachability(NetworkReachability::NotReachable);
     ASSERT_TRUE(Sync(true));
     ASSERT_NE(utility_->GameData(), nullptr);
     EXPECT_EQ(utility_->GameData()->adsSettings.adBreakTime, 321);
@@ -190,10 +190,8 @@ TEST_F(GameUtilityTest, AStoredRecordThatNoLongerReadsFallsBackToTheBuiltInOne) 
 
 class GameUtilityOfflineStartTest : public GameUtilityFixture {
 protected:
-    GameUtilityOfflineStartTest() {
-        peer_.Stop();
-        reachabilityAtStart_ = engine::NetworkReachability::NotReachable;
-    }
+    // Nothing listens at the backend's address and the device has no network.
+    GameUtilityOfflineStartTest() : GameUtilityFixture("http://127.0.0.1:9/", NetworkReachability::NotReachable) {}
 };
 
 TEST_F(GameUtilityOfflineStartTest, AFirstStartWithoutNetworkRunsOnTheBuiltInRecord) {
