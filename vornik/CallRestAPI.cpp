@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <exception>
+#include <filesystem>
 
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/HttpClient.h"
-#include "engine/ImageFiles.h"
+#include "engine/ImageDecoder.h"
+#include "engine/ImageFile.h"
 #include "engine/Random.h"
 #include "engine/Settings.h"
 #include "vornik/Utility.h"
@@ -23,6 +25,18 @@ bool IsSecretField(const std::string& name) { return name == "device_token" || n
 
 bool Blank(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
+}
+
+std::shared_ptr<engine::Texture> DecodeTexture(const std::vector<std::uint8_t>& bytes, std::string* error) {
+    const std::optional<engine::DecodedImage> image = engine::DecodeImage(bytes, error);
+    return image ? engine::Texture::FromPixels(image->width, image->height, image->rgba) : nullptr;
+}
+
+// The cache folder is the system's to empty: it may be gone by the time an image arrives.
+bool CacheImage(const std::vector<std::uint8_t>& bytes, const std::filesystem::path& path, std::string* error) {
+    std::error_code ignored;
+    std::filesystem::create_directories(path.parent_path(), ignored);
+    return engine::ImageFile::SaveAsPng(bytes, path, error);
 }
 
 bool Failed(const engine::HttpRequest& request) { return request.result() != engine::HttpResult::Success; }
@@ -118,11 +132,11 @@ engine::Routine ImageRoutine(std::string uri, std::function<void(std::shared_ptr
     std::shared_ptr<engine::Texture> texture;
     if (!Failed(*request)) {
         std::string error;
-        texture = engine::ImageFiles::Decode(request->data(), &error);
+        texture = DecodeTexture(request->data(), &error);
         if (!texture) {
             engine::Debug::LogWarning("the image at " + uri + " cannot be read: " + error);
-        } else if (isRemoteUri && !engine::ImageFiles::WritePNG(*texture, CallRestAPI::CachePath(uri), &error)) {
-            engine::Debug::LogWarning(error);
+        } else if (isRemoteUri && !CacheImage(request->data(), CallRestAPI::CachePath(uri), &error)) {
+            engine::Debug::LogWarning("the image at " + uri + " cannot be cached: " + error);
         }
     }
     Deliver(uri, [&] { onResult(texture); });
