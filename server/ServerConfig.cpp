@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/JsonDepth.h"
+#include "engine/JsonText.h"
 
 namespace server {
 
@@ -17,13 +17,12 @@ std::optional<nlohmann::json> ServerConfig::ParseRecord(std::string_view text, s
     if (text.size() > kMaxRecordBytes) {
         return fail("the record is larger than " + std::to_string(kMaxRecordBytes) + " bytes");
     }
-    if (!engine::JsonDepthWithin(text, kMaxRecordDepth)) {
-        return fail("the record nests deeper than " + std::to_string(kMaxRecordDepth) + " levels");
+    std::string reason;
+    std::optional<nlohmann::json> parsed = engine::ParseJsonText(text, &reason);
+    if (!parsed) {
+        return fail(reason);
     }
-    nlohmann::json record = nlohmann::json::parse(text, nullptr, false);
-    if (record.is_discarded()) {
-        return fail("the record is not JSON");
-    }
+    nlohmann::json record = std::move(*parsed);
     if (!record.is_object()) {
         return fail("the record is not a JSON object");
     }

@@ -13,7 +13,6 @@ namespace server {
 
 struct ServerConfig {
     static constexpr std::size_t kMaxRecordBytes = 256 * 1024;
-    static constexpr int kMaxRecordDepth = 16;
 
     nlohmann::json record = nlohmann::json::object();
     std::string host = "127.0.0.1";

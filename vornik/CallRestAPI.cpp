@@ -3,14 +3,16 @@
 #include <algorithm>
 #include <cctype>
 #include <exception>
+#include <filesystem>
 
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/HttpClient.h"
-#include "engine/ImageFiles.h"
+#include "engine/ImageDecoder.h"
+#include "engine/ImageFile.h"
 #include "engine/Random.h"
 #include "engine/Settings.h"
-#include "vornik/StandIns.h"
+#include "vornik/Utility.h"
 
 namespace vornik {
 
@@ -23,6 +25,18 @@ bool IsSecretField(const std::string& name) { return name == "device_token" || n
 
 bool Blank(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
+}
+
+std::shared_ptr<engine::Texture> DecodeTexture(const std::vector<std::uint8_t>& bytes, std::string* error) {
+    const std::optional<engine::DecodedImage> image = engine::DecodeImage(bytes, error);
+    return image ? engine::Texture::FromPixels(image->width, image->height, image->rgba) : nullptr;
+}
+
+// The cache folder is the system's to empty: it may be gone by the time an image arrives.
+bool CacheImage(const std::vector<std::uint8_t>& bytes, const std::filesystem::path& path, std::string* error) {
+    std::error_code ignored;
+    std::filesystem::create_directories(path.parent_path(), ignored);
+    return engine::ImageFile::SaveAsPng(bytes, path, error);
 }
 
 bool Failed(const engine::HttpRequest& request) { return request.result() != engine::HttpResult::Success; }
@@ -49,7 +63,7 @@ PostOutcome Classify(const engine::HttpRequest& request) {
     if (!Failed(request)) {
         return {CallRestAPI::OK, request.text(), ""};
     }
-    if (standin::IsNetworkAvaliable()) {
+    if (Utility::IsNetworkAvaliable()) {
         return {CallRestAPI::UNDEFINED_ERROR, std::nullopt, ""};
     }
     return {static_cast<int>(request.responseCode()), std::nullopt, request.error()};
@@ -118,11 +132,11 @@ engine::Routine ImageRoutine(std::string uri, std::function<void(std::shared_ptr
     std::shared_ptr<engine::Texture> texture;
     if (!Failed(*request)) {
         std::string error;
-        texture = engine::ImageFiles::Decode(request->data(), &error);
+        texture = DecodeTexture(request->data(), &error);
         if (!texture) {
             engine::Debug::LogWarning("the image at " + uri + " cannot be read: " + error);
-        } else if (isRemoteUri && !engine::ImageFiles::WritePNG(*texture, CallRestAPI::CachePath(uri), &error)) {
-            engine::Debug::LogWarning(error);
+        } else if (isRemoteUri && !CacheImage(request->data(), CallRestAPI::CachePath(uri), &error)) {
+            engine::Debug::LogWarning("the image at " + uri + " cannot be cached: " + error);
         }
     }
     Deliver(uri, [&] { onResult(texture); });
@@ -154,18 +168,18 @@ engine::Routine CallRestAPI::GetSprite(std::string uri, OnSprite onResult, OnPro
                                        bool isRemoteUri) const {
     auto deliver = [onResult = std::move(onResult)](std::shared_ptr<engine::Texture> texture) {
         if (onResult) {
-            onResult(standin::textureToSprite(texture));
+            onResult(Utility::textureToSprite(texture));
         }
     };
     return ImageRoutine(std::move(uri), std::move(deliver), std::move(onProgress), isRemoteUri, true);
 }
 
 std::string CallRestAPI::CachePath(const std::string& url) {
-    std::string extension = standin::GetFileExtensionFromUrl(url);
+    std::string extension = Utility::GetFileExtensionFromUrl(url);
     if (Blank(extension) || extension == ".php") {
         extension = ".png";
     }
-    return engine::Application::temporaryCachePath().string() + "/" + standin::CalculateMD5Hash(url) + extension;
+    return engine::Application::temporaryCachePath().string() + "/" + Utility::CalculateMD5Hash(url) + extension;
 }
 
 std::string CallRestAPI::DebugLine(const std::string& requestUrl, const Payload* payload) {

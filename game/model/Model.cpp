@@ -9,7 +9,6 @@
 
 #include "engine/Application.h"
 #include "engine/Debug.h"
-#include "engine/JsonDepth.h"
 #include "engine/TextFile.h"
 
 namespace game {
@@ -215,10 +214,10 @@ int AppUpdateData::CurrentBuildNumber() const {
 }
 
 namespace {
-// Configuration texts come from the backend: bounded before they reach the parser.
+// Configuration texts come from the backend: bounded in size here, in depth by the parser.
 template <class T>
 std::optional<T> ParseConfigurationText(std::string_view text) {
-    if (text.empty() || text.size() > GameData::kMaxTextBytes || !engine::JsonDepthWithin(text, GameData::kMaxDepth)) {
+    if (text.empty() || text.size() > GameData::kMaxTextBytes) {
         return std::nullopt;
     }
     return engine::ParseRecord<T>(text, nullptr);
@@ -233,14 +232,13 @@ std::optional<RequestResult> RequestResult::Parse(std::string_view text) {
 
 std::string LoadGameDataText() {
     const std::filesystem::path file = engine::Application::contentPath() / "GameData.json";
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in || text.str().empty()) {
-        engine::Debug::LogError("the built-in configuration " + file.string() + " cannot be read");
+    std::string error;
+    std::optional<std::string> text = engine::ReadTextFile(file, GameData::kMaxTextBytes, &error);
+    if (!text || text->empty()) {
+        engine::Debug::LogError("the built-in configuration " + file.string() + " cannot be read: " + error);
         return {};
     }
-    return std::move(text).str();
+    return std::move(*text);
 }
 
 }  // namespace game

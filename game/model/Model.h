@@ -144,7 +144,6 @@ BP_JSON_RECORD(AppUpdateData, iosBuildNumber, androidBuildNumber, iosForceUpdate
 
 struct GameData {
     static constexpr std::size_t kMaxTextBytes = 1024 * 1024;
-    static constexpr int kMaxDepth = 8;
 
     RequestStatus requestStatus;
     UserData userData;

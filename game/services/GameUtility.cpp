@@ -13,15 +13,19 @@
 #include "engine/ScreenCapture.h"
 #include "engine/Settings.h"
 #include "engine/UIText.h"
+#include "game/android/InstallTracker.h"
 #include "game/board/GameBoard.h"
 #include "game/storage/PreferenceManager.h"
-#include "vornik/StandIns.h"
+#include "vornik/NativeUtility.h"
+#include "vornik/UrlHandler.h"
+#include "vornik/Utility.h"
 
 namespace game {
 
 namespace {
 
-using vornik::standin::UrlHandler;
+using vornik::UrlHandler;
+using vornik::Utility;
 
 std::optional<GameData> BuiltInGameData() { return GameData::Parse(LoadGameDataText()); }
 
@@ -58,6 +62,7 @@ void GameUtility::Awake() {
 }
 
 void GameUtility::Start() {
+    installTracker = engine::Scene::Active()->FindObjectOfType<InstallTracker>();
     if (PreferenceManager::GameData().empty()) {
         PreferenceManager::SetGameData(LoadGameDataText());
     }
@@ -70,33 +75,37 @@ void GameUtility::SyncUserData(bool uploadAdData) {
         // A stored text that no longer reads must not leave the game without a record.
         gameData_ = BuiltInGameData();
     }
-    if (!vornik::standin::IsNetworkAvaliable() && gameData_) {
+    if (!Utility::IsNetworkAvaliable() && gameData_) {
         if (const std::optional<::game::GameData> builtIn = BuiltInGameData()) {
             gameData_->appUpdateData.isOfflinePlay = builtIn->appUpdateData.isOfflinePlay;
         }
     }
     auto payload = std::make_shared<vornik::Payload>();
-    payload->Add("platform", vornik::standin::Plateform());
-    payload->Add("version_code", std::to_string(vornik::standin::VersionCode()));
+    payload->Add("platform", Utility::Plateform());
+    payload->Add("version_code", std::to_string(vornik::NativeUtility::VersionCode()));
     payload->Add("device_id", PreferenceManager::UserId());
     payload->Add("best_score", std::to_string(PreferenceManager::BestScore()));
     payload->Add("is_ad_free", PreferenceManager::IsAdFreeUser() ? "1" : "0");
     payload->Add("device_token", PreferenceManager::DeviceToken());
     if (!PreferenceManager::IsInstallReferrerUrlSend()) {
-        payload->Add("install_referrer_url", vornik::standin::Base64Encode(vornik::standin::GetInstallReferrer()));
+        payload->Add("install_referrer_url", Utility::Base64Encode(InstallReferrer()));
     }
     payload->Add("purchase_data", PreferenceManager::PurchaseData());
     if (uploadAdData) {
         payload->Add("send_ad_data", "1");
     }
-    StartPost(UrlHandler::ACTION_GET_APP_DATA, std::move(payload));
+    StartPost(std::string(UrlHandler::ACTION_GET_APP_DATA), std::move(payload));
+}
+
+std::string GameUtility::InstallReferrer() const {
+    return installTracker != nullptr ? installTracker->GetInstallReferrer() : std::string{};
 }
 
 void GameUtility::AppVisit() {
     auto payload = std::make_shared<vornik::Payload>();
     payload->Add("device_id", PreferenceManager::UserId());
-    payload->Add("install_referrer_url", vornik::standin::Base64Encode(vornik::standin::GetInstallReferrer()));
-    StartPost(UrlHandler::ACTION_APP_VISIT, std::move(payload));
+    payload->Add("install_referrer_url", Utility::Base64Encode(InstallReferrer()));
+    StartPost(std::string(UrlHandler::ACTION_APP_VISIT), std::move(payload));
 }
 
 void GameUtility::StartPost(const std::string& action, std::shared_ptr<vornik::Payload> payload) {

@@ -27,6 +27,8 @@ class GameObject;
 
 namespace game {
 
+class InstallTracker;
+
 class GameUtility : public engine::Component {
 public:
     using ScreenshotCallback = std::function<void(const std::vector<std::uint8_t>& bytes, const std::string& path)>;
@@ -38,6 +40,7 @@ public:
 
     static GameUtility* Instance() { return instance_; }
 
+    InstallTracker* installTracker = nullptr;  // found in the scene before the first frame
     std::unique_ptr<vornik::CallRestAPI> callRestAPI;
     std::vector<engine::Color> selectedColor;
     std::function<void()> onRewardsAdsCompleteShow;
@@ -69,6 +72,7 @@ public:
     engine::Routine TakeScreenShot(ScreenshotCallback data);
 
 private:
+    std::string InstallReferrer() const;
     void StartPost(const std::string& action, std::shared_ptr<vornik::Payload> payload);
     void ApplyAppData(const std::shared_ptr<vornik::Payload>& payload, const std::string& result);
 

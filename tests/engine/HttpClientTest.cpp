@@ -9,8 +9,8 @@
 
 #include "engine/HttpClient.h"
 #include "engine/Scene.h"
-#include "support/FrameLoop.h"
-#include "support/LoopbackPeer.h"
+#include "tests/support/FrameLoop.h"
+#include "tests/support/LoopbackPeer.h"
 
 namespace engine::testing {
 namespace {

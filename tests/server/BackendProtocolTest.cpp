@@ -101,7 +101,7 @@ TEST(ServerConfigTest, TheRecordFileMustBeASmallShallowObjectWithObjectParts) {
     std::string error;
     EXPECT_TRUE(ServerConfig::ParseRecord(kRecord.dump(), &error)) << error;
     for (const std::string& bad : {std::string("[]"), std::string("not json"), std::string("{\"userData\":5}"),
-                                   std::string(40, '[') + std::string(40, ']'),
+                                   std::string(100, '[') + std::string(100, ']'),
                                    "{\"x\":\"" + std::string(ServerConfig::kMaxRecordBytes, 'a') + "\"}"}) {
         error.clear();
         EXPECT_FALSE(ServerConfig::ParseRecord(bad, &error)) << bad.substr(0, 40);

@@ -1,4 +1,4 @@
-#include "support/LoopbackPeer.h"
+#include "tests/support/LoopbackPeer.h"
 
 #include <httplib.h>
 

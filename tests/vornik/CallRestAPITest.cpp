@@ -14,13 +14,13 @@
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/HttpClient.h"
-#include "engine/Network.h"
+#include "engine/NetworkReachability.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/Settings.h"
 #include "engine/backend/headless/HeadlessBackend.h"
-#include "support/FrameLoop.h"
-#include "support/LoopbackPeer.h"
+#include "tests/support/FrameLoop.h"
+#include "tests/support/LoopbackPeer.h"
 #include "tests/support/ShippedSettings.h"
 #include "vornik/CallRestAPI.h"
 
@@ -57,7 +57,7 @@ protected:
         std::filesystem::remove_all(cache_);
         previousCache_ = engine::Application::temporaryCachePath();
         engine::Application::SetTemporaryCachePath(cache_);
-        engine::Network::SetReachabilityOverride(NetworkReachability::ReachableViaLocalAreaNetwork);
+        engine::Reachability::SetProbe([r = NetworkReachability::ReachableViaLocalAreaNetwork] { return r; });
         scene_ = std::make_unique<engine::Scene>(&backend_);
         hostObject_ = scene_->CreateGameObject("Host");
         host_ = hostObject_->AddComponent<Host>();
@@ -65,7 +65,7 @@ protected:
 
     void TearDown() override {
         scene_.reset();
-        engine::Network::SetReachabilityOverride(std::nullopt);
+        engine::Reachability::SetProbe({});
         engine::Settings::Clear();
         engine::Application::SetTemporaryCachePath(previousCache_);
         std::filesystem::remove_all(cache_);
@@ -145,7 +145,7 @@ class CallRestAPIStatusTest : public CallRestAPITest, public ::testing::WithPara
 
 TEST_P(CallRestAPIStatusTest, AnsweredRequestsAreClassifiedByStatusAndReachability) {
     const StatusCase& c = GetParam();
-    engine::Network::SetReachabilityOverride(c.reachability);
+    engine::Reachability::SetProbe([r = c.reachability] { return r; });
     LoopbackPeer peer;
     peer.Reply(c.status, c.body);
     const PostResult got = Post(peer.BaseUrl(), "appData", std::make_shared<Payload>());
@@ -177,7 +177,7 @@ TEST_F(CallRestAPITest, ARefusedOrTimedOutPostIs500WithReachabilityElseZeroWithT
     for (const Case c : {Case{false, kLan, 500, false}, Case{false, kNone, 0, true}, Case{true, kCarrier, 500, false},
                          Case{true, kNone, 0, true}}) {
         SCOPED_TRACE(std::string(c.stall ? "stalled" : "refused"));
-        engine::Network::SetReachabilityOverride(c.reachability);
+        engine::Reachability::SetProbe([r = c.reachability] { return r; });
         LoopbackPeer peer;
         if (c.stall) {
             peer.SetMode(LoopbackPeer::Mode::Stall);

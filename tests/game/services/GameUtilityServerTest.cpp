@@ -4,24 +4,23 @@
 
 #include "engine/UIText.h"
 #include "game/services/GameUtilityFixture.h"
+#include "server/BackendServer.h"
+#include "server/ServerConfig.h"
 
 namespace game::testing {
 namespace {
 
-class GameUtilityServerTest : public GameUtilityFixture {
+// The server, up before the game's fixture is built so that the start-up sync reaches it.
+struct RunningServer {
+    std::unique_ptr<server::ScoreStore> store_ = server::ScoreStore::Open(":memory:", nullptr);
+    server::BackendProtocol protocol_{*server::ServerConfig::LoadRecord(BP_SERVER_RECORD_FILE, nullptr), *store_};
+    server::BackendServer backend_server_{protocol_};
+    int port_ = backend_server_.Start("127.0.0.1", 0);
+};
+
+class GameUtilityServerTest : protected RunningServer, public GameUtilityFixture {
 protected:
-    GameUtilityServerTest()
-        : store_(server::ScoreStore::Open(":memory:", nullptr)),
-          protocol_(*server::ServerConfig::LoadRecord(BP_SERVER_RECORD_FILE, nullptr), *store_),
-          backend_server_(protocol_),
-          port_(backend_server_.Start("127.0.0.1", 0)) {}
-
-    std::string BackendUrl() override { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
-
-    std::unique_ptr<server::ScoreStore> store_;
-    server::BackendProtocol protocol_;
-    server::BackendServer backend_server_;
-    int port_;
+    GameUtilityServerTest() : GameUtilityFixture("http://127.0.0.1:" + std::to_string(port_) + "/") {}
 };
 
 TEST_F(GameUtilityServerTest, TheServersRecordAndBestScoreReachTheGameAndTheHigherScoreIsKept) {

@@ -10,7 +10,6 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Screen.h"
 #include "engine/UIText.h"
-#include "game/board/GridCell.h"
 #include "game/services/GameUtility.h"
 #include "game/services/GameUtilityFixture.h"
 
@@ -132,10 +131,9 @@ TEST_P(GameUtilityFaultTest, AFailedOrUnreadableReplyLeavesTheRecordAsItWasAndTh
     EXPECT_EQ(PreferenceManager::BestScore(), 40);
     EXPECT_EQ(board_->bestScoreText->text, "40");
 
-    game_->ReplacePieces({{{0, 0}}});
-    std::string error;
-    ASSERT_TRUE(game_->Drag(0, 3, 3, false, &error)) << error;
-    EXPECT_TRUE(game_->BoardCell(3, 3)->IsFilled()) << "a move still lands after the failed sync";
+    ReplacePieces({{{0, 0}}});
+    Drag(0, 3, 3);
+    EXPECT_TRUE(BoardCell(3, 3)->IsFilled()) << "a move still lands after the failed sync";
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, GameUtilityFaultTest,
@@ -150,18 +148,18 @@ INSTANTIATE_TEST_SUITE_P(Faults, GameUtilityFaultTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GameUtilityTest, TheReferrerStopsBeingSentOnceAnAcceptedSyncCarriedIt) {
-    peer_.Reply(500, "");
-    engine::PlayerPrefs::SetString("ReferrerUrl", "utm_source=ad");
-    ASSERT_TRUE(Sync(true));
-    EXPECT_FALSE(PreferenceManager::IsInstallReferrerUrlSend()) << "a failed sync proves nothing";
-
     peer_.Reply(200, Reply(0, 100));
-    engine::PlayerPrefs::SetString("ReferrerUrl", "");
     ASSERT_TRUE(Sync(true));
     EXPECT_FALSE(PreferenceManager::IsInstallReferrerUrlSend()) << "an empty referrer is still to be sent";
 
     engine::PlayerPrefs::SetString("ReferrerUrl", "utm_source=ad");
+    peer_.Reply(500, "");
     ASSERT_TRUE(Sync(true));
+    EXPECT_FALSE(PreferenceManager::IsInstallReferrerUrlSend()) << "a failed sync proves nothing";
+
+    peer_.Reply(200, Reply(0, 100));
+    ASSERT_TRUE(Sync(true));
+    EXPECT_NE(LastBody().find("install_referrer_url=dXRtX3NvdXJjZT1hZA%3D%3D"), std::string::npos) << LastBody();
     EXPECT_TRUE(PreferenceManager::IsInstallReferrerUrlSend());
     ASSERT_TRUE(Sync(true));
     EXPECT_EQ(LastBody().find("install_referrer_url"), std::string::npos);
@@ -171,7 +169,7 @@ TEST_F(GameUtilityTest, OfflineTheStoredRecordIsInForceWithOfflinePlayFromTheBui
     const std::string stored = Reply(10, 321, "OK", false);
     PreferenceManager::SetGameData(stored);
     peer_.Stop();
-    engine::Network::SetReachabilityOverride(engine::NetworkReachability::NotReachable);
+    SetReachability(NetworkReachability::NotReachable);
     ASSERT_TRUE(Sync(true));
     ASSERT_NE(utility_->GameData(), nullptr);
     EXPECT_EQ(utility_->GameData()->adsSettings.adBreakTime, 321);
@@ -192,10 +190,8 @@ TEST_F(GameUtilityTest, AStoredRecordThatNoLongerReadsFallsBackToTheBuiltInOne) 
 
 class GameUtilityOfflineStartTest : public GameUtilityFixture {
 protected:
-    GameUtilityOfflineStartTest() {
-        peer_.Stop();
-        reachabilityAtStart_ = engine::NetworkReachability::NotReachable;
-    }
+    // Nothing listens at the backend's address and the device has no network.
+    GameUtilityOfflineStartTest() : GameUtilityFixture("http://127.0.0.1:9/", NetworkReachability::NotReachable) {}
 };
 
 TEST_F(GameUtilityOfflineStartTest, AFirstStartWithoutNetworkRunsOnTheBuiltInRecord) {
@@ -211,7 +207,7 @@ TEST_F(GameUtilityTest, DensityBucketsAreStrictlyAboveTheirBounds) {
          {std::pair{641.0F, 4.0F}, std::pair{640.0F, 3.0F}, std::pair{481.0F, 3.0F}, std::pair{480.0F, 2.0F},
           std::pair{321.0F, 2.0F}, std::pair{320.0F, 1.5F}, std::pair{241.0F, 1.5F}, std::pair{240.0F, 1.0F},
           std::pair{161.0F, 1.0F}, std::pair{160.0F, 0.5F}, std::pair{72.0F, 0.5F}}) {
-        backend_->SetScreenDpi(dpi);
+        backend_.SetScreenDpi(dpi);
         EXPECT_EQ(GameUtility::DensityScale(), scale) << dpi;
     }
 }
@@ -219,9 +215,9 @@ TEST_F(GameUtilityTest, DensityBucketsAreStrictlyAboveTheirBounds) {
 TEST_F(GameUtilityTest, TheStoreAndPrivacyPagesOpenFromTheSettings) {
     utility_->RateUs();
     utility_->PrivacyPolicy();
-    ASSERT_EQ(backend_->openedUrls().size(), 2U);
-    EXPECT_EQ(backend_->openedUrls()[0], "https://store.example/store/apps/details?id=com.vornik.blockpuzzle");
-    EXPECT_EQ(backend_->openedUrls()[1], peer_.BaseUrl() + "?action=privacy_policy");
+    ASSERT_EQ(backend_.openedUrls().size(), 2U);
+    EXPECT_EQ(backend_.openedUrls()[0], "https://store.example/store/apps/details?id=com.vornik.blockpuzzle");
+    EXPECT_EQ(backend_.openedUrls()[1], peer_.BaseUrl() + "?action=privacy_policy");
 }
 
 TEST_F(GameUtilityTest, AScreenshotReplacesTheOldFileAndHandsBackItsBytesAndPath) {
