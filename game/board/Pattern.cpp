@@ -108,7 +108,7 @@ void Pattern::SetCellSprites(int currentSpriteIndex) {
         cell->highlightSprite = highlightCellSprite_;
         cell->disabledSprite = disabledCellSprite_;
         cell->crossHighlightSprite = crossHighlightSprite_;
-        switch (cell->CellData != nullptr ? cell->CellData->type : CellData::NORMAL) {
+        switch (cell->CellData() != nullptr ? cell->Type() : CellData::NORMAL) {
             case CellData::NORMAL: cell->SetDefaultSprite(normal); break;
             case CellData::LOCK: cell->SetDefaultSprite(board->lockCellSprite); break;
             case CellData::KEY: cell->SetDefaultSprite(board->keyCellSprite); break;
@@ -403,8 +403,7 @@ void Pattern::LinkCellsToBoard() {
     }
     for (Cell* cell : cells_) {
         GridCell* gridCell = board->GetCorrespondingGridCell(
-            matchedGridCells_, baseGridCell,
-            engine::Vector2{static_cast<float>(cell->X), static_cast<float>(cell->Y)});
+            matchedGridCells_, baseGridCell, engine::Vector2{static_cast<float>(cell->X), static_cast<float>(cell->Y)});
         if (gridCell == nullptr) {
             continue;
         }

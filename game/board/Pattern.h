@@ -55,6 +55,7 @@ public:
     PatternData& PatternDatum() { return *patternDatum_; }
     const PatternData& PatternDatum() const { return *patternDatum_; }
     void SetPatternDatum(std::unique_ptr<PatternData> datum) { patternDatum_ = std::move(datum); }
+    bool HasPatternDatum() const { return patternDatum_ != nullptr; }
     std::vector<Cell*>& Cells() { return cells_; }
     void SetCells(std::vector<Cell*> cells) { cells_ = std::move(cells); }
     Cell* BaseCell() const { return baseCell_; }

@@ -87,7 +87,8 @@ TEST_F(GameBoardSpawnTest, EmptyPoolsDrawFromTheWholeCatalogue) {
 }
 
 TEST_F(GameBoardSpawnTest, EmptyThirdSlotPoolLetsTheThirdSlotRepeatTheFirst) {
-    Build(LevelText(8, {Entry(1, {{0, 0}}), Entry(2, {{0, 0}}), Entry(3, {{0, 0}}, 1, 100), Entry(4, {{0, 0}}, 1, 100)}));
+    Build(
+        LevelText(8, {Entry(1, {{0, 0}}), Entry(2, {{0, 0}}), Entry(3, {{0, 0}}, 1, 100), Entry(4, {{0, 0}}, 1, 100)}));
     const auto draws = Draw(60);
     ExpectNoRepeatOfThePreviousSlot(draws);
     EXPECT_EQ(IdsOfSlot(draws, 2), (std::set<int>{1, 2, 3, 4}));
@@ -110,8 +111,8 @@ TEST_F(GameBoardSpawnTest, OrdinaryPieceIsBuiltOnItsSlotFromItsOwnCopy) {
     EXPECT_EQ(piece->BaseCell(), piece->Cells()[1]);
     for (Cell* cell : piece->Cells()) {
         EXPECT_EQ(cell->Pattern, piece);
-        EXPECT_EQ(cell->CellData->x, cell->X);
-        EXPECT_EQ(cell->CellData->y, cell->Y);
+        EXPECT_EQ(cell->CellData()->x, cell->X);
+        EXPECT_EQ(cell->CellData()->y, cell->Y);
         EXPECT_EQ(cell->DefaultSprite()->name(), "GemsNormal_3");
     }
     const auto& outline = slot->AllCells();
@@ -139,7 +140,7 @@ TEST_F(GameBoardSpawnTest, LockRuleTurnsTheFirstNonCentreCellAndRestartsTheCount
 
     std::vector<int> types;
     for (Cell* cell : piece->Cells()) {
-        types.push_back(cell->CellData->type);
+        types.push_back(cell->CellData()->type);
     }
     EXPECT_EQ(types, (std::vector<int>{CellData::LOCK, CellData::NORMAL, CellData::NORMAL}));
     EXPECT_EQ(piece->Cells()[0]->DefaultSprite(), board->lockCellSprite);
@@ -159,8 +160,8 @@ TEST_F(GameBoardSpawnTest, PieceWithoutCentreCellIsAnchoredOnTemplateCellZero) {
     EXPECT_FALSE(firstTemplateCell->gameObject().activeSelf());
     ASSERT_EQ(piece->Cells().size(), 2U);
     EXPECT_EQ(piece->Cells()[0]->X, 1);  // child 18 comes before child 19
-    EXPECT_EQ(piece->Cells()[0]->CellData->type, CellData::LOCK);
-    EXPECT_EQ(piece->Cells()[1]->CellData->type, CellData::NORMAL);
+    EXPECT_EQ(piece->Cells()[0]->CellData()->type, CellData::LOCK);
+    EXPECT_EQ(piece->Cells()[1]->CellData()->type, CellData::NORMAL);
 }
 
 struct PowerUpCase {
@@ -183,7 +184,7 @@ TEST_P(GameBoardPowerUpTest, WaitsAtFullScaleInItsOwnSlotAndNeverLocks) {
     EXPECT_EQ(piece->PatternDatum().id, 0);
     EXPECT_EQ(piece->SpawnPoint(), plateform->PowerPatternSpawnPoints[GetParam().slot]);
     ASSERT_EQ(piece->Cells().size(), 1U);
-    EXPECT_EQ(piece->Cells()[0]->CellData->type, GetParam().type);
+    EXPECT_EQ(piece->Cells()[0]->CellData()->type, GetParam().type);
     EXPECT_EQ(piece->Cells()[0]->DefaultSprite()->name(), GetParam().sprite);
     EXPECT_EQ(piece->Cells()[0]->SpriteRenderer()->sortingOrder, 18);
     EXPECT_FLOAT_EQ(piece->cellContainer->transform().localScale().x, 1.0F);

@@ -233,14 +233,15 @@ TEST_P(PatternLiftTest, WidePiecesArePulledInwardsNearTheEdges) {
 const GameSceneFixture::Shape kReachesRight{{0, 0}, {1, 0}, {2, 0}};
 const GameSceneFixture::Shape kReachesLeft{{-2, 0}, {-1, 0}, {0, 0}};
 
-INSTANTIATE_TEST_SUITE_P(
-    Edges, PatternLiftTest,
-    ::testing::Values(LiftCase{"RightOfEdge", 1.75F, kReachesRight, -0.8F}, LiftCase{"OnRightEdge", 1.5F, kReachesRight, 0.0F},
-                      LiftCase{"LeftOfEdge", -1.75F, kReachesLeft, 0.8F}, LiftCase{"OnLeftEdge", -1.5F, kReachesLeft, 0.0F},
-                      LiftCase{"RightReachingLeftOnly", 1.75F, kReachesLeft, 0.0F},
-                      LiftCase{"LeftReachingRightOnly", -1.75F, kReachesRight, 0.0F},
-                      LiftCase{"Middle", 0.0F, kReachesRight, 0.0F}),
-    [](const ::testing::TestParamInfo<LiftCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Edges, PatternLiftTest,
+                         ::testing::Values(LiftCase{"RightOfEdge", 1.75F, kReachesRight, -0.8F},
+                                           LiftCase{"OnRightEdge", 1.5F, kReachesRight, 0.0F},
+                                           LiftCase{"LeftOfEdge", -1.75F, kReachesLeft, 0.8F},
+                                           LiftCase{"OnLeftEdge", -1.5F, kReachesLeft, 0.0F},
+                                           LiftCase{"RightReachingLeftOnly", 1.75F, kReachesLeft, 0.0F},
+                                           LiftCase{"LeftReachingRightOnly", -1.75F, kReachesRight, 0.0F},
+                                           LiftCase{"Middle", 0.0F, kReachesRight, 0.0F}),
+                         [](const ::testing::TestParamInfo<LiftCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace game::testing
