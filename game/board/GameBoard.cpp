@@ -207,11 +207,10 @@ bool GameBoard::GenerateGridCell() {
 }
 
 void GameBoard::DestroyBoard() {
-    // A drop still resolving belongs to the board that is going away: its cells, pieces and
-    // points must not reach the new game, and the input it held is free again.
-    if (validateDropCoroutine.IsRunning()) {
-        SetIsEventPause(false);
-    }
+    // A drop still resolving (or a piece still flying onto the board) belongs to the board
+    // that is going away: its cells, pieces and points must not reach the new game, and the
+    // input it held is free again.
+    SetIsEventPause(false);
     StopRoutine(validateDropCoroutine);
     processIds.clear();
     removableGridCells.clear();
@@ -413,6 +412,7 @@ Pattern* GameBoard::InitPatternCell(std::unique_ptr<PatternData> patternDatum, S
         if (spawnPoint->cellContainer != nullptr) {
             spawnPoint->cellContainer->SetActive(false);
         }
+        pattern->CentreOnSlot();
     }
     allPatterns_.push_back(pattern);
     return pattern;
@@ -442,16 +442,8 @@ Pattern* GameBoard::GenerateCrossLaser() { return GeneratePowerUp(CellData::CROS
 
 // --- Placement matching ----------------------------------------------------------------
 
-std::vector<GridCell*>& GameBoard::FindPattern(Pattern* pattern) {
-    if (pattern->IsMagicPattern()) {
-        pattern->Scale(1.0F, 1.0F);
-    } else {
-        pattern->Scale(0.95F, 0.95F);
-        for (Cell* cell : pattern->Cells()) {
-            cell->ResetDefaultSprite();
-        }
-    }
-    // Undo the previous call's previews; the single-fit hint stays lit through a drag.
+// Undoes the previous match's previews; the single-fit hint stays lit through a drag.
+void GameBoard::UndoPreviews() {
     for (GridCell* gridCell : gridCells_) {
         gridCell->IsBaseGridCell = false;
         if (!gridCell->IsPlaced) {
@@ -466,6 +458,15 @@ std::vector<GridCell*>& GameBoard::FindPattern(Pattern* pattern) {
             gridCell->Cell->ResetDefaultSprite();
         }
     }
+}
+
+std::vector<GridCell*>& GameBoard::FindPattern(Pattern* pattern) {
+    pattern->Scale(pattern->IsMagicPattern() ? 1.0F : 0.95F, pattern->IsMagicPattern() ? 1.0F : 0.95F);
+    // Every piece, the cross laser too, shows its own faces again before a new preview.
+    for (Cell* cell : pattern->Cells()) {
+        cell->ResetDefaultSprite();
+    }
+    UndoPreviews();
 
     GridCell* base = GetMatchedBaseGridCell(pattern);
     if (!pattern->IsMagicPattern() || FirstCellType(*pattern) == CellData::CROSS_LASER) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -83,6 +84,9 @@ public:
     int CurrentChestValue = 0;
     int MaxChestValue = MaxChestProgressDefault;
     float distBwTwoCell = 0.0F;
+    // World y that the top of a held piece never passes, so it stays clear of the header
+    // drawn over the world; set by the scene.
+    float heldPieceCeiling = std::numeric_limits<float>::max();
     float lastAdSeenTime = 0.0F;
     int totalCellGeneratedCount = 0;
     int lockCellCountRule = 0;
@@ -136,6 +140,8 @@ public:
     GridCell* GetCorrespondingGridCell(const std::vector<GridCell*>& gridCells, GridCell* baseGridCell,
                                        engine::Vector2 cellPattern);
     void OnPatternDropped(Pattern* pattern);
+    // Takes every preview of a drag off the board (the single-fit hint stays).
+    void UndoPreviews();
 
     // Drop resolution, removal and scoring.
     engine::Routine ValidateDropPattern(engine::Ref<Pattern> dropPattern);

@@ -293,22 +293,17 @@ Pattern* BoardFixture::SpawnPowerUp(int type) {
 }
 
 void BoardFixture::Land(Pattern* piece, int x, int y) {
-    GridCell* base = At(x, y);
-    piece->transform().SetPosition(base->transform().position());
-    const int kind = piece->PatternDatum().cellData.front().type;
-    if (piece->IsMagicPattern() && (kind == CellData::KEY || kind == CellData::HAMMER)) {
-        piece->MatchedGridCells() = {base};
-        return;
-    }
-    piece->MatchedGridCells() = board->GetMatchedGridCells(base, piece, false);
-    ASSERT_FALSE(piece->MatchedGridCells().empty()) << "the piece does not fit at " << x << ", " << y;
-    for (Cell* cell : piece->Cells()) {
-        GridCell* target = board->GetCorrespondingGridCell(piece->MatchedGridCells(), base,
-                                                           {static_cast<float>(cell->X), static_cast<float>(cell->Y)});
-        target->Cell = cell;
-        target->IsPlaced = true;
-        cell->GridCell = target;
-    }
+    // Where a release would leave it: the anchor over the board cell, matched by the board,
+    // then settled by the piece's own landing.
+    const engine::Vector3 target = At(x, y)->transform().position();
+    const engine::Vector3 anchor = piece->BaseCell()->transform().position();
+    piece->transform().SetPosition(piece->transform().position() + (target - anchor));
+    piece->MatchedGridCells() = board->FindPattern(piece);
+    const auto base = std::find_if(piece->MatchedGridCells().begin(), piece->MatchedGridCells().end(),
+                                   [](const GridCell* cell) { return cell->IsBaseGridCell; });
+    ASSERT_NE(base, piece->MatchedGridCells().end()) << "the piece does not fit at " << x << ", " << y;
+    piece->baseGridCell = *base;
+    piece->SettleOnBoard();
 }
 
 void BoardFixture::DropAndSettle(Pattern* piece, int maxFrames) {

@@ -251,6 +251,8 @@ struct ComboCase {
     bool praiseShown;
 };
 
+void PrintTo(const ComboCase& c, std::ostream* out) { *out << c.lines << " lines"; }
+
 class GameBoardComboTest : public GameBoardDropTest, public ::testing::WithParamInterface<ComboCase> {};
 
 TEST_P(GameBoardComboTest, LineCountSetsBonusSoundPraiseAndPointText) {
@@ -264,16 +266,16 @@ TEST_P(GameBoardComboTest, LineCountSetsBonusSoundPraiseAndPointText) {
               c.bonus > 0 ? Names({("+" + std::to_string(c.bonus)).c_str()}) : std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, GameBoardComboTest,
-                         ::testing::Values(ComboCase{0, 0, "", "Earlier", false},
-                                           ComboCase{1, 10, "", "Earlier", false},
-                                           ComboCase{2, 25, "Clap1", "ClapText_Good", true},
-                                           ComboCase{3, 30, "Clap2", "ClapText_Great", true},
-                                           ComboCase{4, 50, "Clap3", "ClapText_Awesome", true},
-                                           ComboCase{5, 80, "Clap4", "ClapText_Excellent", true},
-                                           ComboCase{6, 150, "Clap5", "ClapText_Perfect", true},
-                                           ComboCase{7, 200, "Clap6", "ClapText_Amazing", true},
-                                           ComboCase{8, 0, "", "Earlier", true}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, GameBoardComboTest,
+    ::testing::Values(ComboCase{0, 0, "", "Earlier", false}, ComboCase{1, 10, "", "Earlier", false},
+                      ComboCase{2, 25, "Clap1", "ClapText_Good", true},
+                      ComboCase{3, 30, "Clap2", "ClapText_Great", true},
+                      ComboCase{4, 50, "Clap3", "ClapText_Awesome", true},
+                      ComboCase{5, 80, "Clap4", "ClapText_Excellent", true},
+                      ComboCase{6, 150, "Clap5", "ClapText_Perfect", true},
+                      ComboCase{7, 200, "Clap6", "ClapText_Amazing", true}, ComboCase{8, 0, "", "Earlier", true}),
+    [](const ::testing::TestParamInfo<ComboCase>& info) { return std::to_string(info.param.lines) + "Lines"; });
 
 TEST_F(GameBoardDropTest, PointTextFloatsAtThePieceAndHidesAfterTwoRealSeconds) {
     ComboFeedback(*board).Show(1, {1.0F, -1.0F, 0.0F});

@@ -69,6 +69,8 @@ struct BadLevelCase {
     std::string text;
 };
 
+void PrintTo(const BadLevelCase& c, std::ostream* out) { *out << c.name; }
+
 class GameBoardBadLevelTest : public BoardFixture, public ::testing::WithParamInterface<BadLevelCase> {};
 
 TEST_P(GameBoardBadLevelTest, BuildsNothingAndAsksTheAppToQuit) {

@@ -102,7 +102,19 @@ TEST_F(GameBoardSpawnTest, OrdinaryPieceIsBuiltOnItsSlotFromItsOwnCopy) {
 
     EXPECT_EQ(piece->gameObject().name(), "Pattern");
     EXPECT_EQ(piece->transform().parent(), &board->board->transform());
-    EXPECT_EQ(piece->transform().position(), slot->Position());
+    // Its own cells, (-1..0, 0..1), are centred on the slot, and so is its outline; it
+    // returns to that same place.
+    engine::Vector2 low{1e9F, 1e9F};
+    engine::Vector2 high{-1e9F, -1e9F};
+    for (Cell* cell : piece->Cells()) {
+        const engine::Vector2 p = cell->transform().position().xy();
+        low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+        high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+    }
+    EXPECT_NEAR((low.x + high.x) / 2, slot->Position().x, 1e-5F);
+    EXPECT_NEAR((low.y + high.y) / 2, slot->Position().y, 1e-5F);
+    EXPECT_EQ(slot->cellContainer->transform().position(), piece->transform().position());
+    EXPECT_EQ(piece->posDiffBwParent, piece->transform().position() - slot->Position());
     // Child order, not definition order: (-1, 0) is child 11, (0, 0) child 12, (0, 1) child 17.
     ASSERT_EQ(piece->Cells().size(), 3U);
     EXPECT_EQ(piece->Cells()[0]->Id, 11);
@@ -170,6 +182,8 @@ struct PowerUpCase {
     const char* sprite;
 };
 
+void PrintTo(const PowerUpCase& c, std::ostream* out) { *out << c.sprite; }
+
 class GameBoardPowerUpTest : public BoardFixture, public ::testing::WithParamInterface<PowerUpCase> {};
 
 TEST_P(GameBoardPowerUpTest, WaitsAtFullScaleInItsOwnSlotAndNeverLocks) {
@@ -199,7 +213,10 @@ TEST_P(GameBoardPowerUpTest, WaitsAtFullScaleInItsOwnSlotAndNeverLocks) {
 INSTANTIATE_TEST_SUITE_P(Kinds, GameBoardPowerUpTest,
                          ::testing::Values(PowerUpCase{CellData::KEY, 0, "KeyCell"},
                                            PowerUpCase{CellData::HAMMER, 1, "HammerCell"},
-                                           PowerUpCase{CellData::CROSS_LASER, 2, "CrossLaserCell"}));
+                                           PowerUpCase{CellData::CROSS_LASER, 2, "CrossLaserCell"}),
+                         [](const ::testing::TestParamInfo<PowerUpCase>& info) {
+                             return std::string(info.param.sprite);
+                         });
 
 }  // namespace
 }  // namespace game::test
