@@ -23,8 +23,11 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/TextLabel.h"
 #include "engine/UIText.h"
+#include "game/board/CellRemoval.h"
 #include "game/board/ComboFeedback.h"
 #include "game/board/EffectPool.h"
+#include "game/board/PieceSpawner.h"
+#include "game/board/PlacementMatcher.h"
 #include "game/model/Model.h"
 
 namespace game {
@@ -172,13 +175,6 @@ private:
     void DestroyBoard();
     bool LoadLevel();
     bool BuildGridCells();
-    static const PatternData* DrawPatternEntry(const std::vector<const PatternData*>& candidates, int previousId);
-    Pattern* GeneratePowerUp(int cellType, std::size_t slotIndex);
-    GridCell* CellAt(int x, int y) const;
-    bool IsLineComplete(const std::vector<GridCell*>& line) const;
-    void ShowLinePreview(GridCell* boardCell, Pattern* pattern);
-    void PlayRemovalEffects(int colourIndex, engine::Vector3 position);
-    engine::GameObject* CloneAtRoot(const engine::Prefab& prefab);
     int PointsFor(const Pattern* pattern, bool isMagic, int cellType, int breakPoint) const;
     void RemoveSpentPieces(Pattern* dropped, bool isMagic);
     void DestroyPattern(Pattern* pattern);
@@ -198,6 +194,9 @@ private:
     bool isEventPause_ = false;
     std::string levelError_;
     ComboFeedback comboFeedback_{*this};
+    PlacementMatcher matcher_{*this};
+    CellRemoval removal_{*this};
+    PieceSpawner spawner_{*this};
 };
 
 }  // namespace game
