@@ -8,13 +8,17 @@
 
 #include "engine/Application.h"
 #include "engine/Debug.h"
+#include "engine/Input.h"
+#include "engine/JsonRecord.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/SpriteSheet.h"
 #include "engine/Time.h"
 #include "game/audio/AudioManager.h"
+#include "game/audio/FeedbackType.h"
 #include "game/audio/SoundName.h"
+#include "game/audio/Vibration.h"
 #include "game/board/Cell.h"
 #include "game/board/ClapText.h"
 #include "game/board/Clearing.h"
@@ -23,6 +27,7 @@
 #include "game/board/Pattern.h"
 #include "game/board/PieceSpawner.h"
 #include "game/board/Plateform.h"
+#include "game/board/SavedGame.h"
 #include "game/board/ScoreCounter.h"
 #include "game/board/SpawnPoint.h"
 #include "game/model/SpawnPools.h"
@@ -95,16 +100,21 @@ void GameBoard::Start() {
     spawnPatterns_.clear();
     magicPatterns_.clear();
     ShowStoredScores();
-    if (!GenerateGridCell()) {
+    if (GenerateGridCell() && playOnStart) {
+        OnPlay();
+    }
+}
+
+void GameBoard::Update() {
+    if (!isGameEnd_ || !gameOver_.IsFinished()) {
         return;
     }
-
-    ResetLockCellCount();
-    if (plateform != nullptr) {
-        plateform->ActivatePowerUpSpanPoint();
-        plateform->DisableMagicCellBadge();
+    const bool tapped = engine::Input::UsesTouch() ? engine::Input::touchCount() > 0 &&
+                                                         engine::Input::GetTouch(0).phase == engine::TouchPhase::Began
+                                                   : engine::Input::GetMouseButtonDown(0);
+    if (tapped) {
+        OnRestart();
     }
-    GeneratePatterns();
 }
 
 std::vector<engine::SpritePtr> GameBoard::LoadSpriteSheet(const std::string& name) const {
@@ -143,6 +153,7 @@ void GameBoard::DestroyBoard() {
     // input it held is free again.
     SetIsEventPause(false);
     StopRoutine(validateDropCoroutine);
+    gameOver_.Stop();
     processIds.clear();
     removableGridCells.clear();
     matchedGridCells.clear();
@@ -346,10 +357,17 @@ engine::Routine GameBoard::ValidateDropPattern(engine::Ref<Pattern> dropPattern)
     RemoveSpentPieces(dropPattern.get(), isMagic);
     if (spawnPatterns_.empty()) {
         GeneratePatterns();
+        UpdateGameProgressData();
     }
     isSingleMatchFound = false;
-    [[maybe_unused]] const bool over = IsGameOver(true);
+    const bool over = IsGameOver(true);
+    const engine::RoutineHandle branch = gameOver_.StartSettleBranch(over);
+    if (branch) {
+        co_await branch;
+        co_return;
+    }
     SetIsEventPause(false);
+    UpdateGameProgressData();
 }
 
 // The cells still on the dropped piece, the line bonus, and the power-up's own bonus.
@@ -512,6 +530,128 @@ void GameBoard::ResetSingleMatchFound() {
     }
     singleMatchPatternCells.clear();
     IsGameOver(true);
+}
+
+// --- Game over and the second chance --------------------------------------------------
+
+engine::Routine GameBoard::WaitForRechance() { return gameOver_.WaitForRechance(); }
+
+void GameBoard::OnDismissPlayAdForRechance() { gameOver_.OnDismissPlayAdForRechance(); }
+
+engine::Routine GameBoard::DisableAdBreak(float time) { return gameOver_.DisableAdBreak(time); }
+
+void GameBoard::OnContinue() { gameOver_.OnContinue(); }
+
+// --- Play lifecycle and the saved game -------------------------------------------------
+
+// What a new game and a restart share.
+void GameBoard::StartPlay() {
+    Play(audioManager, SoundName::Ready);
+    Vibration::Vibrate(FeedbackType::ImpactLight, PreferenceManager::IsVibrationOn());
+    PreferenceManager::SetCurrentScore(0);
+    SetCurrentPointToScore(0, true);
+    ResetLockCellCount();
+    // The chest starts empty; its waiting power-ups went with the last board.
+    SetChestProgress(0);
+    if (plateform != nullptr) {
+        plateform->ActivatePowerUpSpanPoint();
+        plateform->DisableMagicCellBadge();
+    }
+    gameOver_.Reset();
+}
+
+void GameBoard::OnPlay() {
+    StartPlay();
+    const std::optional<GameProgressData> saved = ReadSavedGame();
+    if (saved && !saved->patternDataPreferences.empty()) {
+        ResetGameBoard(*saved);
+        return;
+    }
+    GeneratePatterns();
+    UpdateGameProgressData();
+}
+
+void GameBoard::OnRestart() {
+    StartPlay();
+    PreferenceManager::ClearGameProgressData();
+    GenerateGridCell();
+    GeneratePatterns();
+}
+
+// A stored game is used only when every part of it fits this board; anything else is no
+// saved game, and the player gets a new one.
+std::optional<GameProgressData> GameBoard::ReadSavedGame() const {
+    const std::string text = PreferenceManager::GameProgressDataJson();
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    if (text.size() > SavedGame::kMaxTextSize) {
+        engine::Debug::LogError("the saved game is too large to be real and a new game starts");
+        return std::nullopt;
+    }
+    std::optional<GameProgressData> saved = PreferenceManager::GameProgressData();
+    if (!saved || !gridData || plateform == nullptr) {
+        return std::nullopt;
+    }
+    const SavedGame::BoardShape shape{gridData->noOfRow, static_cast<int>(gridCells_.size()),
+                                      plateform->PatternSpawnPoints.size(), plateform->PowerPatternSpawnPoints.size()};
+    if (const std::string problem = SavedGame::Problem(*saved, shape); !problem.empty()) {
+        engine::Debug::LogError("the saved game cannot be restored and a new game starts: " + problem);
+        return std::nullopt;
+    }
+    engine::Debug::Log("saved game restored: " + std::to_string(SavedGame::Digest(text)));
+    return saved;
+}
+
+void GameBoard::UpdateGameProgressData() {
+    const std::string text = engine::WriteRecord(SavedGame::Capture(*this));
+    const std::string digest = std::to_string(SavedGame::Digest(text));
+    // Development builds tell which save reached the store, for the kill tests.
+    engine::Debug::Log("saved game writing: " + digest);
+    PreferenceManager::SetGameProgressDataJson(text);
+    engine::Debug::Log("saved game written: " + digest);
+}
+
+void GameBoard::ResetGameBoard(const GameProgressData& gameProgressData) {
+    spawnPatterns_.clear();
+    SetCurrentPointToScore(gameProgressData.score, false);
+    if (gameProgressData.currentChestValue > 0) {
+        SetChestProgress(gameProgressData.currentChestValue);
+    }
+    for (const PatternDataPreference& saved : gameProgressData.patternDataPreferences) {
+        const bool isMagic = saved.patternData.isMagicPattern;
+        const auto& slots = isMagic ? plateform->PowerPatternSpawnPoints : plateform->PatternSpawnPoints;
+        Pattern* piece = InitPatternCell(std::make_unique<PatternData>(saved.patternData),
+                                         slots[static_cast<std::size_t>(saved.spawnId)]);
+        if (piece == nullptr) {
+            continue;
+        }
+        piece->isPlaced_ = saved.isPlaced;
+        piece->isEnablePattern_ = saved.isEnablePattern;
+        if (saved.isPlaced) {
+            RestorePlacedPiece(piece, saved);
+        }
+    }
+    IsGameOver(true);
+}
+
+void GameBoard::RestorePlacedPiece(Pattern* piece, const PatternDataPreference& saved) {
+    std::erase(spawnPatterns_, piece);
+    std::vector<Cell*>& cells = piece->Cells();
+    for (std::size_t i = 0; i < cells.size() && i < saved.cellPreferences.size(); ++i) {
+        const CellPreference& cellSaved = saved.cellPreferences[i];
+        Cell* cell = cells[i];
+        cell->Id = cellSaved.id;
+        cell->X = cellSaved.X;
+        cell->Y = cellSaved.Y;
+        GridCell* gridCell = gridCells_[static_cast<std::size_t>(cellSaved.gridIndex)];
+        cell->GridCell = gridCell;
+        gridCell->Cell = cell;
+        gridCell->IsPlaced = true;
+        gridCell->ShowFace(nullptr);
+    }
+    piece->transform().SetPosition({saved.position.x, saved.position.y, 0.0F});
+    piece->Scale(1.0F, 1.0F);
 }
 
 }  // namespace game
