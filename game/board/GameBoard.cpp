@@ -130,8 +130,7 @@ void GameBoard::ShowStoredScores() {
 bool GameBoard::GenerateGridCell() {
     lastAdSeenTime = engine::Time::Now();
     PreferenceManager::SetTotalMatchCount(engine::SaturatingAdd(PreferenceManager::TotalMatchCount(), 1));
-    PreferenceManager::SetMatchCountInterstitial(
-        engine::SaturatingAdd(PreferenceManager::MatchCountInterstitial(), 1));
+    PreferenceManager::SetMatchCountInterstitial(engine::SaturatingAdd(PreferenceManager::MatchCountInterstitial(), 1));
     ResetSingleMatchFound();
     DestroyBoard();
     if (!LoadLevel() || !BuildGridCells()) {
@@ -598,7 +597,7 @@ std::optional<GameProgressData> GameBoard::ReadSavedGame() const {
 }
 
 void GameBoard::UpdateGameProgressData() {
-    const std::string text = engine::WriteRecord(SavedGame::Capture(*this));
+    const std::string text = SavedGame::Write(SavedGame::Capture(*this));
     const std::string digest = std::to_string(SavedGame::Digest(text));
     // Development builds tell which save reached the store, for the kill tests.
     engine::Debug::Log("saved game writing: " + digest);
