@@ -566,7 +566,7 @@ void GameBoard::OnPlay() {
 
 void GameBoard::OnRestart() {
     StartPlay();
-    PreferenceManager::ClearGameProgressData();
+    EraseSavedGame();
     GenerateGridCell();
     GeneratePatterns();
 }
@@ -603,6 +603,11 @@ void GameBoard::UpdateGameProgressData() {
     engine::Debug::Log("saved game writing: " + digest);
     PreferenceManager::SetGameProgressDataJson(text);
     engine::Debug::Log("saved game written: " + digest);
+}
+
+void GameBoard::EraseSavedGame() {
+    PreferenceManager::ClearGameProgressData();
+    engine::Debug::Log("saved game erased");
 }
 
 void GameBoard::ResetGameBoard(const GameProgressData& gameProgressData) {

@@ -211,6 +211,7 @@ private:
     int PointsFor(const Pattern* pattern, bool isMagic, int cellType, int breakPoint) const;
     void RemoveSpentPieces(Pattern* dropped, bool isMagic);
     void StartPlay();
+    void EraseSavedGame();
     std::optional<GameProgressData> ReadSavedGame() const;
     void RestorePlacedPiece(Pattern* piece, const PatternDataPreference& saved);
     void SetIsGameEnd(bool value) { isGameEnd_ = value; }

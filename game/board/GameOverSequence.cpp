@@ -147,7 +147,7 @@ engine::Routine GameOverSequence::GameOver() {
         co_await engine::WaitForSeconds{rest};
     }
     // The game-over screen opens here once the screens exist; until then a tap restarts.
-    PreferenceManager::ClearGameProgressData();
+    board_.EraseSavedGame();
     board_.SetIsEventPause(false);
     isFinished_ = true;
 }

@@ -126,46 +126,150 @@ std::string PlacementProblem(const PatternDataPreference& piece, const SavedGame
     return {};
 }
 
-nlohmann::ordered_json CellJson(const CellData& cell) { return {{"type", cell.type}, {"x", cell.x}, {"y", cell.y}}; }
+// The saved game is written straight to text, keys in field order: a move's save must stay
+// far below a millisecond on a full board, which a JSON tree built first does not.
+class JsonWriter {
+public:
+    void Key(const char* key) {
+        Separate();
+        text_ += '"';
+        text_ += key;
+        text_ += "\":";
+        fresh_ = true;
+    }
+    void Open(char bracket) {
+        Separate();
+        text_ += bracket;
+        fresh_ = true;
+    }
+    void Close(char bracket) {
+        text_ += bracket;
+        fresh_ = false;
+    }
+    void Int(int value) {
+        Separate();
+        text_ += std::to_string(value);
+    }
+    void Bool(bool value) {
+        Separate();
+        text_ += value ? "true" : "false";
+    }
+    // The shortest text that reads back as the same number, always with a fraction or an
+    // exponent so that it stays a float.
+    void Float(float value) {
+        Separate();
+        if (!std::isfinite(value)) {
+            text_ += "null";
+            return;
+        }
+        char buffer[32];
+        const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value));
+        std::string number(buffer, error == std::errc() ? end : buffer);
+        if (number.find_first_of(".e") == std::string::npos) {
+            number += ".0";
+        }
+        text_ += number;
+    }
+    std::string Take() { return std::move(text_); }
 
-nlohmann::ordered_json PieceJson(const PatternDataPreference& piece) {
-    const PatternData& data = piece.patternData;
-    nlohmann::ordered_json cells = nlohmann::ordered_json::array();
+private:
+    void Separate() {
+        if (!fresh_) {
+            text_ += ',';
+        }
+        fresh_ = false;
+    }
+
+    std::string text_;
+    bool fresh_ = true;
+};
+
+void WriteCell(JsonWriter& out, const CellData& cell) {
+    out.Open('{');
+    out.Key("type");
+    out.Int(cell.type);
+    out.Key("x");
+    out.Int(cell.x);
+    out.Key("y");
+    out.Int(cell.y);
+    out.Close('}');
+}
+
+void WritePatternData(JsonWriter& out, const PatternData& data) {
+    out.Open('{');
+    out.Key("id");
+    out.Int(data.id);
+    out.Key("spriteIndex");
+    out.Int(data.spriteIndex);
+    out.Key("isMagicPattern");
+    out.Bool(data.isMagicPattern);
+    out.Key("frequency");
+    out.Int(data.frequency);
+    out.Key("minBestScore");
+    out.Int(data.minBestScore);
+    out.Key("cellData");
+    out.Open('[');
     for (const CellData& cell : data.cellData) {
-        cells.push_back(CellJson(cell));
+        WriteCell(out, cell);
     }
-    nlohmann::ordered_json preferences = nlohmann::ordered_json::array();
+    out.Close(']');
+    out.Close('}');
+}
+
+void WritePiece(JsonWriter& out, const PatternDataPreference& piece) {
+    out.Open('{');
+    out.Key("patternData");
+    WritePatternData(out, piece.patternData);
+    out.Key("spawnId");
+    out.Int(piece.spawnId);
+    out.Key("isPlaced");
+    out.Bool(piece.isPlaced);
+    out.Key("isEnablePattern");
+    out.Bool(piece.isEnablePattern);
+    out.Key("position");
+    out.Open('{');
+    out.Key("x");
+    out.Float(piece.position.x);
+    out.Key("y");
+    out.Float(piece.position.y);
+    out.Close('}');
+    out.Key("cellPreferences");
+    out.Open('[');
     for (const CellPreference& cell : piece.cellPreferences) {
-        preferences.push_back({{"id", cell.id},
-                               {"X", cell.X},
-                               {"Y", cell.Y},
-                               {"gridIndex", cell.gridIndex},
-                               {"cellData", CellJson(cell.cellData)}});
+        out.Open('{');
+        out.Key("id");
+        out.Int(cell.id);
+        out.Key("X");
+        out.Int(cell.X);
+        out.Key("Y");
+        out.Int(cell.Y);
+        out.Key("gridIndex");
+        out.Int(cell.gridIndex);
+        out.Key("cellData");
+        WriteCell(out, cell.cellData);
+        out.Close('}');
     }
-    return {{"patternData",
-             {{"id", data.id},
-              {"spriteIndex", data.spriteIndex},
-              {"isMagicPattern", data.isMagicPattern},
-              {"frequency", data.frequency},
-              {"minBestScore", data.minBestScore},
-              {"cellData", cells}}},
-            {"spawnId", piece.spawnId},
-            {"isPlaced", piece.isPlaced},
-            {"isEnablePattern", piece.isEnablePattern},
-            {"position", {{"x", piece.position.x}, {"y", piece.position.y}}},
-            {"cellPreferences", preferences}};
+    out.Close(']');
+    out.Close('}');
 }
 
 }  // namespace
 
 std::string SavedGame::Write(const GameProgressData& record) {
-    nlohmann::ordered_json pieces = nlohmann::ordered_json::array();
+    JsonWriter out;
+    out.Open('{');
+    out.Key("currentChestValue");
+    out.Int(record.currentChestValue);
+    out.Key("score");
+    out.Int(record.score);
+    out.Key("patternDataPreferences");
+    out.Open('[');
     for (const PatternDataPreference& piece : record.patternDataPreferences) {
-        pieces.push_back(PieceJson(piece));
+        WritePiece(out, piece);
     }
-    const nlohmann::ordered_json json{
-        {"currentChestValue", record.currentChestValue}, {"score", record.score}, {"patternDataPreferences", pieces}};
-    return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    out.Close(']');
+    out.Close('}');
+    return out.Take();
 }
 
 GameProgressData SavedGame::Capture(GameBoard& board) {
