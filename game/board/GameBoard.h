@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,12 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/TextLabel.h"
 #include "engine/UIText.h"
+#include "game/board/CellRemoval.h"
+#include "game/board/ComboFeedback.h"
+#include "game/board/EffectPool.h"
+#include "game/board/GameOverSequence.h"
+#include "game/board/PieceSpawner.h"
+#include "game/board/PlacementMatcher.h"
 #include "game/model/Model.h"
 
 namespace game {
@@ -34,9 +41,12 @@ class GridCell;
 class Pattern;
 class Plateform;
 class SpawnPoint;
-class UIManager;
-class UnlockChest;
-class UserConsent;
+
+// What the configuration record says about ad breaks.
+struct AdBreakPolicy {
+    bool isAdFreeUser = false;
+    int adBreakTime = 0;  // whole seconds of game time between two breaks
+};
 
 class GameBoard : public engine::Component {
 public:
@@ -45,17 +55,15 @@ public:
 
     // Scene references, set by the scene builder.
     AudioManager* audioManager = nullptr;
-    ::game::UIManager* UIManager = nullptr;
-    UnlockChest* unlockChest = nullptr;
     engine::GameObject* adBreakView = nullptr;
     engine::GameObject* rechance = nullptr;
     engine::GameObject* board = nullptr;
     engine::GameObject* gridContainer = nullptr;
-    UserConsent* userConsent = nullptr;
     ClapText* clapText = nullptr;
     engine::UIText* bestScoreText = nullptr;
     engine::TextLabel* currentScoreText = nullptr;
     engine::UIText* currentScoreRechanceText = nullptr;
+    engine::UIText* rechanceCountdownText = nullptr;  // whole seconds left of the second chance
     engine::Prefab gridCellPrefab;
     engine::Prefab patternPrefab;
     engine::Prefab pointCollectTextPrefab;
@@ -78,18 +86,25 @@ public:
     // Where the level and the sprite sheets come from: the content files unless a test or a
     // tool gives its own (the level text still goes through the same checks).
     std::optional<std::string> levelTextOverride;
+    // The configuration record's ad-break timing once the app has one; no record, no break.
+    std::function<std::optional<AdBreakPolicy>()> adBreakSource;
+    // Play starts by itself after the board is built, until a screen flow calls OnPlay.
+    bool playOnStart = true;
     std::function<std::vector<engine::SpritePtr>(const std::string& sheetName)> spriteSheetLoader;
 
     // Board state.
     engine::SpriteRenderer* gridContainerSpriteRenderer = nullptr;
     std::optional<GridData> gridData;
-    std::vector<engine::Ref<engine::GameObject>> bloomEffects;
-    std::vector<engine::Ref<engine::GameObject>> blockBreakEffects;
-    std::vector<engine::Ref<engine::GameObject>> dustEffects;
-    std::vector<engine::Ref<engine::TextLabel>> pointCollectionTexts;
+    EffectPool bloomEffects;
+    EffectPool blockBreakEffects;
+    EffectPool dustEffects;
+    EffectPool pointCollectionTexts;  // members are the label objects
     int CurrentChestValue = 0;
     int MaxChestValue = MaxChestProgressDefault;
     float distBwTwoCell = 0.0F;
+    // World y that the top of a held piece never passes, so it stays clear of the header
+    // drawn over the world; set by the scene.
+    float heldPieceCeiling = std::numeric_limits<float>::max();
     float lastAdSeenTime = 0.0F;
     int totalCellGeneratedCount = 0;
     int lockCellCountRule = 0;
@@ -101,13 +116,6 @@ public:
     std::vector<GridCell*> singleMatchPatternCells;
     bool isWaitForCloseAd = false;
     bool isRewarded = false;
-    int totalGeneratedMagicCell = 0;
-    int totalGeneratedHammer = 0;
-    int totalGeneratedKey = 0;
-    int totalGeneratedLaser = 0;
-    int prevKeyPatternCount = 0;
-    int prevHammerPatternCount = 0;
-    int prevCrossLaserPatternCount = 0;
 
     // Properties.
     const std::vector<engine::SpritePtr>& NormalCellSprites() const { return normalCellSprites_; }
@@ -116,6 +124,7 @@ public:
     const std::vector<engine::SpritePtr>& BombCellSprites() const { return bombCellSprites_; }
     const std::vector<engine::SpritePtr>& ClapTextSprites() const { return clapTextSprites_; }
     std::vector<GridCell*>& GridCells() { return gridCells_; }
+    std::size_t GridCellCount() const { return gridCells_.size(); }
     std::vector<Pattern*>& AllPatterns() { return allPatterns_; }
     std::vector<Pattern*>& SpawnPatterns() { return spawnPatterns_; }
     std::vector<Pattern*>& MagicPatterns() { return magicPatterns_; }
@@ -132,6 +141,8 @@ public:
     // Start-up and the board.
     void Awake() override;
     void Start() override;
+    // After the game-over sequence, while no game-over screen takes over, a tap restarts.
+    void Update() override;
     void OnDestroy() override;
     bool GenerateGridCell();
     static engine::SpritePtr GetSprite(const std::vector<engine::SpritePtr>& sprites, const std::string& name);
@@ -151,6 +162,8 @@ public:
     GridCell* GetCorrespondingGridCell(const std::vector<GridCell*>& gridCells, GridCell* baseGridCell,
                                        engine::Vector2 cellPattern);
     void OnPatternDropped(Pattern* pattern);
+    // Takes every preview of a drag off the board (the single-fit hint stays).
+    void UndoPreviews();
 
     // Drop resolution, removal and scoring.
     engine::Routine ValidateDropPattern(engine::Ref<Pattern> dropPattern);
@@ -163,18 +176,31 @@ public:
     engine::Routine UpdateScore(int oldScore, int newScore, engine::Ref<engine::TextLabel> worldLabel,
                                 engine::Ref<engine::UIText> screenLabel);
 
-    // Calls into the chest, the game-over test and the saved game (they grow with those
-    // features).
+    // The chest bar.
     void SetChestProgress(int value);
-    void ManageChest();
-    void GenerateMagicCells();
+
+    // The game-over test and the single-fit hint.
     bool IsGameOver(bool highlightSingleMatch);
     void ResetSingleMatchFound();
+
+    // Game over and the second chance.
+    engine::Routine WaitForRechance();
+    void OnDismissPlayAdForRechance();
+    engine::Routine DisableAdBreak(float time);
+    // The second-chance view's "Continue" control: one free second chance per game.
+    void OnContinue();
+    bool IsRechanceShowing() const { return gameOver_.IsRechanceShowing(); }
+
+    // The play lifecycle and the saved game.
+    void OnPlay();
+    void OnRestart();
     void UpdateGameProgressData();
+    void ResetGameBoard(const GameProgressData& gameProgressData);
 
 private:
     // Tests reach the private flags through this peer, which only tests define.
     friend class GameBoardTestAccess;
+    friend class GameOverSequence;
 
     static GameBoard* instance_;
 
@@ -183,18 +209,13 @@ private:
     void DestroyBoard();
     bool LoadLevel();
     bool BuildGridCells();
-    const PatternData* DrawPatternEntry(const std::vector<const PatternData*>& pool, int previousId) const;
-    Pattern* GeneratePowerUp(int cellType, std::size_t slotIndex);
-    GridCell* CellAt(int x, int y) const;
-    bool IsLineComplete(const std::vector<GridCell*>& line) const;
-    void ShowLinePreview(GridCell* boardCell, Pattern* pattern);
-    int ShowComboFeedback(int totalRowColumn, engine::Vector3 piecePosition);
-    void ShowPraise(engine::Vector3 piecePosition);
-    void ShowPointText(int points, engine::Vector3 piecePosition);
-    engine::GameObject* TakeBloomEffect(int colourIndex);
-    engine::GameObject* TakePooled(std::vector<engine::Ref<engine::GameObject>>& pool, const engine::Prefab& prefab);
-    engine::TextLabel* TakePointText();
-    void PlaceEffect(engine::GameObject* effect, engine::Vector3 position);
+    int PointsFor(const Pattern* pattern, bool isMagic, int cellType, int breakPoint) const;
+    void RemoveSpentPieces(Pattern* dropped, bool isMagic);
+    void StartPlay();
+    void EraseSavedGame();
+    void RestorePlacedPiece(Pattern* piece, const PatternDataPreference& saved);
+    void SetIsGameEnd(bool value) { isGameEnd_ = value; }
+    void DestroyPattern(Pattern* pattern);
 
     std::vector<engine::SpritePtr> normalCellSprites_;
     std::vector<engine::SpritePtr> highlighCellSprites_;
@@ -210,6 +231,11 @@ private:
     bool isMagicBoxOpen_ = false;
     bool isEventPause_ = false;
     std::string levelError_;
+    ComboFeedback comboFeedback_{*this};
+    GameOverSequence gameOver_{*this};
+    PlacementMatcher matcher_{*this};
+    CellRemoval removal_{*this};
+    PieceSpawner spawner_{*this};
 };
 
 }  // namespace game

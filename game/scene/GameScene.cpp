@@ -29,6 +29,7 @@
 #include "game/board/SpawnPoint.h"
 #include "game/scene/EffectTemplates.h"
 #include "game/scene/GridCellTemplate.h"
+#include "game/scene/OverlayViews.h"
 #include "game/scene/PatternTemplate.h"
 #include "game/scene/PointTextTemplate.h"
 #include "game/scene/SceneLayout.h"
@@ -372,10 +373,11 @@ engine::AnimationClip ClapPopClip() {
     engine::AnimationClip clip;
     clip.name = "Pop";
     clip.length = 1.15F;
-    // The praise art is wide; at this size it stays on screen wherever the piece landed.
-    constexpr float kSize = 0.8F;
+    // The praise art is wide: at its largest (1.1 times this size) the longest word, placed
+    // over the outermost column as far out as the placement allows, still fits the screen.
+    constexpr float kSize = 0.5F;
     AddScaleCurves(clip, Keys({{0.0F, 0.2F * kSize},
-                               {0.14F, 1.2F * kSize},
+                               {0.14F, 1.1F * kSize},
                                {0.26F, 0.95F * kSize},
                                {0.34F, kSize},
                                {0.85F, kSize},
@@ -452,6 +454,14 @@ GameScene::Objects GameScene::Build(engine::Scene& scene) {
     board->currentScoreText = header.currentScoreText;
     board->plateform = objects.plateform;
     board->customSlider = objects.customSlider;
+    board->heldPieceCeiling = 5.0F - SceneLayout::kHeaderBottomFromTop / SceneLayout::kReferencePixelsPerUnit;
+    const OverlayViews::Rechance rechance = OverlayViews::BuildRechance(scene, *header.canvas);
+    board->rechance = rechance.root;
+    board->currentScoreRechanceText = rechance.score;
+    board->rechanceCountdownText = rechance.countdown;
+    rechance.continueButton->AddListener([board] { board->OnContinue(); });
+    rechance.closeButton->AddListener([board] { board->OnDismissPlayAdForRechance(); });
+    board->adBreakView = OverlayViews::BuildAdBreak(scene, *header.canvas);
     SetBoardTemplates(*board);
     SetBoardSprites(*board);
     objects.gameBoard = board;

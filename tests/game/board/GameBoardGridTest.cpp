@@ -31,7 +31,8 @@ TEST_F(GameBoardGridTest, EightByEightBoardIsLaidOutRowByRowOverTheContainer) {
     EXPECT_EQ(cell->SpriteRenderer()->sprite, nullptr);
     EXPECT_FALSE(board->IsGameEnd());
 
-    EXPECT_EQ(currentScoreText->text, "120");
+    // Play starts at once: the last run's score does not show over the new game.
+    EXPECT_EQ(currentScoreText->text, "0");
     EXPECT_EQ(bestScoreText->text, "300");
     EXPECT_EQ(PreferenceManager::TotalMatchCount(), 1);
     EXPECT_EQ(PreferenceManager::MatchCountInterstitial(), 1);
@@ -82,6 +83,8 @@ struct BadLevelCase {
     std::string text;
 };
 
+void PrintTo(const BadLevelCase& c, std::ostream* out) { *out << c.name; }
+
 class GameBoardBadLevelTest : public BoardFixture, public ::testing::WithParamInterface<BadLevelCase> {};
 
 TEST_P(GameBoardBadLevelTest, BuildsNothingAndAsksTheAppToQuit) {
@@ -94,12 +97,12 @@ TEST_P(GameBoardBadLevelTest, BuildsNothingAndAsksTheAppToQuit) {
     EXPECT_TRUE(engine::Application::QuitRequested());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Levels, GameBoardBadLevelTest,
-    ::testing::Values(BadLevelCase{"NotJson", "{\"noOfRow\": 8,"},
-                      BadLevelCase{"EmptyCatalogue", LevelText(8, {})},
-                      BadLevelCase{"CellOutsideLayout", LevelText(8, {Entry(1, {{0, 0}, {3, 0}}), Entry(2, {{0, 0}})})}),
-    [](const ::testing::TestParamInfo<BadLevelCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Levels, GameBoardBadLevelTest,
+                         ::testing::Values(BadLevelCase{"NotJson", "{\"noOfRow\": 8,"},
+                                           BadLevelCase{"EmptyCatalogue", LevelText(8, {})},
+                                           BadLevelCase{"CellOutsideLayout", LevelText(8, {Entry(1, {{0, 0}, {3, 0}}),
+                                                                                           Entry(2, {{0, 0}})})}),
+                         [](const ::testing::TestParamInfo<BadLevelCase>& info) { return info.param.name; });
 
 TEST_F(GameBoardGridTest, CellsAndBoardCellsKeepTheirFacesAsDescribed) {
     Build();
