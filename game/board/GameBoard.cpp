@@ -31,6 +31,7 @@
 #include "game/board/ScoreCounter.h"
 #include "game/board/SpawnPoint.h"
 #include "game/model/SpawnPools.h"
+#include "game/services/GameUtility.h"
 #include "game/storage/PreferenceManager.h"
 
 namespace game {
@@ -50,6 +51,13 @@ const std::array<const char*, 4> kColourSheets{"GemsNormal", "GemsHighlited", "G
 void Play(AudioManager* audioManager, SoundName sound) {
     if (audioManager != nullptr) {
         audioManager->PlayOnShot(sound);
+    }
+}
+
+// Tells the backend about the game (a restart, a new best score) when the app's service runs.
+void SyncUserData(bool uploadAdData) {
+    if (GameUtility* utility = GameUtility::Instance(); utility != nullptr) {
+        utility->SyncUserData(uploadAdData);
     }
 }
 
@@ -426,6 +434,7 @@ void GameBoard::SetCurrentPointToScore(int point, bool willAnimate) {
     // The record is celebrated once, on the move that first reaches a best score there was.
     if (change.reachedRecord) {
         Play(audioManager, SoundName::Achievement);
+        SyncUserData(false);
     }
     if (willAnimate) {
         StartRoutine(UpdateScore(change.oldScore, change.score, currentScoreText, nullptr));
@@ -528,6 +537,7 @@ void GameBoard::OnRestart() {
     EraseSavedGame();
     GenerateGridCell();
     GeneratePatterns();
+    SyncUserData(true);
 }
 
 void GameBoard::UpdateGameProgressData() {

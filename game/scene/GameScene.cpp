@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,15 @@
 namespace game {
 
 namespace {
+// Ad breaks follow the configuration record in force; without one there is none.
+std::optional<AdBreakPolicy> AdBreakPolicyOfRecord() {
+    const GameUtility* utility = GameUtility::Instance();
+    const ::game::GameData* record = utility != nullptr ? utility->GameData() : nullptr;
+    if (record == nullptr) {
+        return std::nullopt;
+    }
+    return AdBreakPolicy{record->userData.isAdFreeUser, record->adsSettings.adBreakTime};
+}
 
 using engine::Color;
 using engine::GameObject;
@@ -466,6 +476,7 @@ GameScene::Objects GameScene::Build(engine::Scene& scene) {
     SetBoardSprites(*board);
     objects.gameBoard = board;
     objects.gameUtility = CreateAt(scene, "GameUtility", {0.0F, 0.0F, 0.0F})->AddComponent<GameUtility>();
+    board->adBreakSource = AdBreakPolicyOfRecord;
     return objects;
 }
 

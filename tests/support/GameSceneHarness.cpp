@@ -105,10 +105,14 @@ game::GridCell* GameSceneHarness::BoardCell(int x, int y) const {
 }
 
 std::vector<game::Pattern*> GameSceneHarness::ReplacePieces(const std::vector<Shape>& shapes) {
-    for (game::Pattern* piece : board->AllPatterns()) {
-        scene->Destroy(&piece->gameObject());
+    // Placed pieces stay: their cells are on the board, which keeps pointers to them.
+    std::vector<game::Pattern*>& all = board->AllPatterns();
+    for (game::Pattern* piece : all) {
+        if (!piece->IsPlaced()) {
+            scene->Destroy(&piece->gameObject());
+        }
     }
-    board->AllPatterns().clear();
+    std::erase_if(all, [](const game::Pattern* piece) { return !piece->IsPlaced(); });
     board->SpawnPatterns().clear();
     board->MagicPatterns().clear();
     std::vector<game::Pattern*> pieces;

@@ -65,7 +65,7 @@ public:
     game::Pattern* PieceInSlot(int slot) const;
     game::GridCell* BoardCell(int x, int y) const;
 
-    // Takes every drawn piece away and puts pieces of the given shapes into slots 0, 1, ...
+    // Takes every waiting piece away and puts pieces of the given shapes into slots 0, 1, ...
     std::vector<game::Pattern*> ReplacePieces(const std::vector<Shape>& shapes);
 
     // Drags the piece of an ordinary slot so that its anchor ends over board cell (x, y), with

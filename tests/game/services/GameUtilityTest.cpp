@@ -10,6 +10,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Screen.h"
 #include "engine/UIText.h"
+#include "engine/backend/headless/HeadlessAudio.h"
 #include "game/services/GameUtility.h"
 #include "game/services/GameUtilityFixture.h"
 
@@ -97,6 +98,52 @@ TEST_F(GameUtilityTest, AReplyWhoseStatusSaysFailIsStillStoredAndApplied) {
     EXPECT_EQ(PreferenceManager::GameData(), reply);
     EXPECT_EQ(utility_->GameData()->adsSettings.adBreakTime, 42);
     EXPECT_EQ(utility_->GameData()->requestStatus.status, "FAIL");
+}
+
+TEST_F(GameUtilityTest, ARestartAndTheMoveThatFirstReachesTheBestScoreTellTheBackend) {
+    const std::size_t before = peer_.RequestCount();
+    board_->OnRestart();
+    ASSERT_TRUE(PostsEnded());
+    ASSERT_EQ(peer_.RequestCount(), before + 1);
+    EXPECT_EQ(LastBody(), StartUpForm("&send_ad_data=1"));
+
+    PreferenceManager::SetBestScore(1);
+    game_.ReplacePieces({{{0, 0}}, {{0, 0}}});
+    std::string error;
+    ASSERT_TRUE(game_.Drag(0, 3, 3, false, &error)) << error;
+    ASSERT_TRUE(PostsEnded());
+    ASSERT_EQ(peer_.RequestCount(), before + 2) << "reaching the best score syncs once";
+    EXPECT_EQ(LastBody().find("send_ad_data"), std::string::npos);
+    ASSERT_TRUE(game_.Drag(1, 5, 5, false, &error)) << error;
+    ASSERT_TRUE(PostsEnded());
+    EXPECT_EQ(peer_.RequestCount(), before + 2) << "beyond the best no further sync";
+}
+
+int AdBreakSoundsPlayed(engine::HeadlessBackend& backend) {
+    int count = 0;
+    for (const engine::HeadlessAudio::Call& call : backend.audio().calls()) {
+        count += call.what == "play" && call.clip == "AdBreak" ? 1 : 0;
+    }
+    return count;
+}
+
+TEST_F(GameUtilityTest, AdBreaksFollowTheRecordInForce) {
+    for (const bool adFree : {false, true}) {
+        SCOPED_TRACE(adFree);
+        std::string reply = Reply(0, 0);  // a break after every move
+        if (adFree) {
+            reply.replace(reply.find("\"isAdFreeUser\":false"), 20, "\"isAdFreeUser\":true");
+        }
+        peer_.Reply(200, reply);
+        ASSERT_TRUE(Sync(false));
+        ASSERT_EQ(utility_->GameData()->userData.isAdFreeUser, adFree);
+        game_.ReplacePieces({{{0, 0}}, {{0, 0}}, {{0, 0}}});
+        const int before = AdBreakSoundsPlayed(backend_);
+        std::string error;
+        ASSERT_TRUE(game_.Drag(0, adFree ? 1 : 2, 2, false, &error)) << error;
+        EXPECT_EQ(AdBreakSoundsPlayed(backend_) - before, adFree ? 0 : 1);
+        EXPECT_FALSE(board_->adBreakView->activeSelf());
+    }
 }
 
 struct Fault {
