@@ -10,14 +10,17 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <random>
 #include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
 
+#include "app/PieceDrag.h"
 #include "engine/Animator.h"
 #include "engine/Application.h"
 #include "engine/BoxCollider2D.h"
@@ -27,6 +30,7 @@
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/backend/EventQueue.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "game/board/Cell.h"
 #include "game/board/GameBoard.h"
@@ -44,7 +48,8 @@ public:
     static constexpr int kAppearFrames = 20;  // the appear animation is 0.25 s
     static constexpr int kTemplateCells = 25;
 
-    explicit BenchGame(int boardSize, std::uint32_t seed = 11) {
+    // drawOn: the back end the scene runs on (the headless `backend` below when null).
+    explicit BenchGame(int boardSize, std::uint32_t seed = 11, engine::Backend* drawOn = nullptr) {
         static int counter = 0;
         dataDir_ = std::filesystem::temp_directory_path() /
                    ("bp-bench-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
@@ -54,7 +59,8 @@ public:
         engine::Random::Seed(seed);
         game::Pattern::lastIndex = -1;
 
-        scene = std::make_unique<engine::Scene>(&backend);
+        scene = std::make_unique<engine::Scene>(drawOn != nullptr ? drawOn : &backend);
+        events_ = drawOn != nullptr ? dynamic_cast<engine::EventQueue*>(drawOn) : &backend;
         objects = game::GameScene::Build(*scene);
         board = objects.gameBoard;
         board->levelTextOverride = LevelText(boardSize, &error);
@@ -145,6 +151,60 @@ public:
         }
     }
 
+    // Where pointer events go: the back end the scene runs on.
+    engine::EventQueue& events() { return *events_; }
+
+    // A piece of one NORMAL cell, for moves that must fit anywhere.
+    static game::PatternData OneCellPiece() {
+        game::PatternData piece;
+        piece.id = 2000;
+        piece.cellData.push_back(game::CellData{game::CellData::NORMAL, 0, 0});
+        return piece;
+    }
+
+    // Row gapY and column gapX, all but the cell they share.
+    std::vector<game::GridCell*> AlmostFullRowAndColumn(int gapX, int gapY) const {
+        std::vector<game::GridCell*> cells;
+        for (int i = 0; i < BoardSize(); ++i) {
+            if (i != gapX) {
+                cells.push_back(At(i, gapY));
+            }
+            if (i != gapY) {
+                cells.push_back(At(gapX, i));
+            }
+        }
+        return cells;
+    }
+
+    bool RowAndColumnCleared(int gapX, int gapY) const {
+        for (int i = 0; i < BoardSize(); ++i) {
+            if (At(i, gapY)->IsFilled() || At(gapX, i)->IsFilled()) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Untimed set-up of a move that clears a row and a column: a one-cell piece waits in
+    // slot 0 (the only one when lastWaitingPiece) and the two lines wait for it; frames run
+    // until the piece can be picked up. Returns the drag, or nothing with *error.
+    std::optional<app::PieceDrag::Plan> SetUpLineClear(int gapX, int gapY, bool lastWaitingPiece, std::string* error,
+                                                       const std::function<void()>& frame) {
+        constexpr int kMaxSetupFrames = 120;
+        ClearWaitingPieces(lastWaitingPiece ? -1 : 0);
+        game::Pattern* piece = Spawn(OneCellPiece(), 0);
+        Fill(AlmostFullRowAndColumn(gapX, gapY));
+        for (int i = 0; i < kMaxSetupFrames && !piece->IsEnablePattern(); ++i) {
+            frame();
+        }
+        auto plan = app::PieceDrag::PlanDrag(*board, 0, gapX, gapY, error);
+        if (!piece->IsEnablePattern() || !plan) {
+            *error = "the move could not be set up: " + *error;
+            return std::nullopt;
+        }
+        return plan;
+    }
+
     // The catalogue entries with the most cells first.
     std::vector<const game::PatternData*> LargestEntries(std::size_t count) const {
         std::vector<const game::PatternData*> entries;
@@ -223,6 +283,7 @@ private:
     }
 
     std::filesystem::path dataDir_;
+    engine::EventQueue* events_ = nullptr;
 };
 
 }  // namespace bench

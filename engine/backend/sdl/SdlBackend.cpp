@@ -208,6 +208,9 @@ double SdlBackend::NextFrameDelta() {
     const std::uint64_t now = SDL_GetPerformanceCounter();
     const std::uint64_t previous = frameStart_;
     frameStart_ = now;
+    if (fixedStep_ > 0.0) {
+        return fixedStep_;
+    }
     if (firstFrame_) {
         firstFrame_ = false;
         const int fps = Application::targetFrameRate();
@@ -388,13 +391,11 @@ bool SdlBackend::SetVsync(bool enabled) {
     return true;
 }
 
-void SdlBackend::BareFrame() {
-    SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
+void SdlBackend::Vibrate(std::int64_t milliseconds) {
+    if (vibrations_.size() >= kKeptVibrations) {
+        vibrations_.erase(vibrations_.begin());
     }
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderPresent(renderer_);
+    vibrations_.push_back(milliseconds);
 }
 
 void SdlBackend::RequestCapture(const std::filesystem::path& path) { pendingCaptures_.push_back(path); }
