@@ -32,6 +32,7 @@
 #include "bench/BenchGame.h"
 #include "engine/Application.h"
 #include "engine/Scene.h"
+#include "engine/SpriteSheet.h"
 #include "engine/backend/headless/HeadlessAudio.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/backend/sdl/SdlSceneRenderer.h"
@@ -391,6 +392,7 @@ void MeasureStart() {
     engine::PlayerPrefs::Open(data / engine::PlayerPrefs::kFileName);
     engine::Application::SetTargetFrameRate(60);
     {
+        engine::SpriteSheet::PreloadAll();  // as the game does
         std::string error;
         auto backend = engine::SdlBackend::Create(&error, kWidth, kHeight);
         if (!backend) {

@@ -77,6 +77,8 @@ std::shared_ptr<Texture> Texture::Load(const std::filesystem::path& file, std::s
     return std::shared_ptr<Texture>(new Texture(rgba, rgba->w, rgba->h, file));
 }
 
+void Texture::PrepareDecoders() { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); }
+
 void* Texture::nativeSurface() const {
     if (surface_ == nullptr && !file_.empty()) {
         std::string error;
