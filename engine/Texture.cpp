@@ -19,6 +19,19 @@ std::uint64_t NextTextureId() {
 
 SDL_Surface* AsSurface(void* surface) { return static_cast<SDL_Surface*>(surface); }
 
+// One pixel layout for every texture, whatever the file held, and the one the renderers
+// draw in: an upload is then a plain copy, with no converted copy of a whole sheet beside it.
+constexpr Uint32 kLayout = SDL_PIXELFORMAT_ARGB8888;
+
+std::uint32_t PixelAt(const SDL_Surface* surface, int x, int y) {
+    std::uint32_t value = 0;
+    std::memcpy(&value,
+                static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch +
+                    static_cast<std::ptrdiff_t>(x) * 4,
+                sizeof value);
+    return value;
+}
+
 // The one place an image file is decoded.
 SDL_Surface* DecodeFile(const std::filesystem::path& file, std::string* error) {
     SDL_Surface* loaded = IMG_Load(file.c_str());
@@ -26,9 +39,7 @@ SDL_Surface* DecodeFile(const std::filesystem::path& file, std::string* error) {
         *error = "cannot load image " + file.string() + ": " + IMG_GetError();
         return nullptr;
     }
-    // One pixel layout for every texture, whatever the file held: renderers and GetPixel
-    // can then rely on it.
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, kLayout, 0);
     SDL_FreeSurface(loaded);
     if (rgba == nullptr) {
         *error = "cannot convert image " + file.string() + ": " + SDL_GetError();
@@ -44,11 +55,10 @@ bool PixelsOpaque(const SDL_Surface* surface, int x, int y, int w, int h) {
     if (w <= 0 || h <= 0) {
         return false;
     }
+    const std::uint32_t alpha = surface->format->Amask;
     for (int row = y; row < y + h; ++row) {
-        const auto* p = static_cast<const std::uint8_t*>(surface->pixels) +
-                        static_cast<std::ptrdiff_t>(row) * surface->pitch + static_cast<std::ptrdiff_t>(x) * 4;
-        for (int i = 0; i < w; ++i) {
-            if (p[i * 4 + 3] != 255) {
+        for (int column = x; column < x + w; ++column) {
+            if ((PixelAt(surface, column, row) & alpha) != alpha) {
                 return false;
             }
         }
@@ -124,7 +134,13 @@ std::shared_ptr<Texture> Texture::FromPixels(int width, int height, const std::v
         std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(row) * surface->pitch,
                     rgba.data() + static_cast<std::size_t>(row) * rowBytes, rowBytes);
     }
-    return std::shared_ptr<Texture>(new Texture(surface, width, height, {}));
+    SDL_Surface* laidOut = SDL_ConvertSurfaceFormat(surface, kLayout, 0);
+    SDL_FreeSurface(surface);
+    if (laidOut == nullptr) {
+        Debug::LogError(std::string("cannot create a texture: ") + SDL_GetError());
+        return nullptr;
+    }
+    return std::shared_ptr<Texture>(new Texture(laidOut, width, height, {}));
 }
 
 Color Texture::GetPixel(int x, int y) const {
@@ -135,10 +151,13 @@ Color Texture::GetPixel(int x, int y) const {
     if (surface == nullptr) {
         return Color::Clear();
     }
-    const auto* p = static_cast<const std::uint8_t*>(surface->pixels) +
-                    static_cast<std::ptrdiff_t>(y) * surface->pitch + static_cast<std::ptrdiff_t>(x) * 4;
-    return {static_cast<float>(p[0]) / 255.0F, static_cast<float>(p[1]) / 255.0F, static_cast<float>(p[2]) / 255.0F,
-            static_cast<float>(p[3]) / 255.0F};
+    Uint8 r = 0;
+    Uint8 g = 0;
+    Uint8 b = 0;
+    Uint8 a = 0;
+    SDL_GetRGBA(PixelAt(surface, x, y), surface->format, &r, &g, &b, &a);
+    return {static_cast<float>(r) / 255.0F, static_cast<float>(g) / 255.0F, static_cast<float>(b) / 255.0F,
+            static_cast<float>(a) / 255.0F};
 }
 
 }  // namespace engine

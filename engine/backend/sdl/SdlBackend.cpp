@@ -7,6 +7,7 @@
 #include <cmath>
 #include <iterator>
 #include <string_view>
+#include <system_error>
 
 #include "engine/Application.h"
 #include "engine/Camera.h"
@@ -28,6 +29,22 @@ std::string Failure(const char* what) { return std::string(what) + " failed: " +
 bool AskedFor(const char* variable, const std::string& name) {
     const char* value = SDL_getenv(variable);
     return value != nullptr && SDL_strcasecmp(value, name.c_str()) == 0;
+}
+
+// Whether a GPU shows up where Linux puts them. Phones and other systems always have one.
+bool HasGpuDevice() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+#else
+    return true;
+#endif
 }
 
 // The OpenGL implementation behind an OpenGL renderer, or empty for any other renderer.
@@ -132,7 +149,7 @@ bool SdlBackend::Open(std::string* error, int windowWidth, int windowHeight) {
         dpi_ = diagonal;
     }
     UpdateDrawableSize();
-    scene_ = std::make_unique<SdlSceneRenderer>(renderer_);
+    scene_ = std::make_unique<SdlSceneRenderer>(renderer_, /*releasePixels=*/true);
     audio_ = std::make_unique<SdlAudio>();
     return true;
 }
@@ -160,6 +177,11 @@ std::string SdlBackend::CreateRenderer() {
             renderer_ = SDL_CreateRenderer(window_, -1, 0);
         }
         return std::string("SDL_RENDER_DRIVER asks for ") + asked;
+    }
+    if (!HasGpuDevice()) {
+        // Asking OpenGL would only load a CPU rasteriser (tens of megabytes) to learn that.
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        return "no GPU device in /dev/dri: OpenGL here could only draw on the CPU";
     }
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (renderer_ == nullptr) {

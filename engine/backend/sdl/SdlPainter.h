@@ -22,6 +22,8 @@ public:
     // Leading commands worth a layer of their own, and frames they must stay unchanged.
     static constexpr std::size_t kMinLayerCommands = 8;
     static constexpr int kLayerAfterFrames = 3;
+    // Memory the kept pictures may take together; beyond it pictures are drawn directly.
+    static constexpr std::size_t kMaxPreparedBytes = 4U << 20U;
 
     SdlPainter(SDL_Renderer* renderer, bool software);
     ~SdlPainter();
@@ -37,6 +39,7 @@ public:
     void DropLayer();
 
     std::size_t preparedCount() const { return prepared_.size(); }
+    std::size_t preparedBytes() const { return preparedBytes_; }
     std::size_t layerCommands() const { return layerCount_; }
 
 private:
@@ -58,6 +61,7 @@ private:
     };
 
     void Run(const DrawCommand& command);
+    void Forget(Prepared& entry);
     void Blit(const SdlPicture& picture, const SDL_Rect* region, const Quad& quad, Color tint, bool opaque,
               bool nearest);
     void FillRect(const Quad& quad, Color color);
@@ -74,6 +78,8 @@ private:
     SDL_Renderer* renderer_;
     bool software_;
     std::uint64_t frame_ = 0;
+    bool buildingLayer_ = false;
+    std::size_t preparedBytes_ = 0;
     std::unordered_map<const void*, Prepared> prepared_;
 
     DrawList last_;           // the previous frame's list
