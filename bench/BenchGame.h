@@ -205,6 +205,18 @@ public:
         return plan;
     }
 
+    // The drag as the mouse makes it: press, moves and release, each followed by a frame.
+    void PlayDrag(const app::PieceDrag::Plan& plan, const std::function<void()>& frame) {
+        events().InjectMouseDown(Screen(plan.press));
+        frame();
+        for (engine::Vector2 point : plan.moves) {
+            events().InjectMouseMove(Screen(point));
+            frame();
+        }
+        events().InjectMouseUp(Screen(plan.release));
+        frame();
+    }
+
     // The catalogue entries with the most cells first.
     std::vector<const game::PatternData*> LargestEntries(std::size_t count) const {
         std::vector<const game::PatternData*> entries;

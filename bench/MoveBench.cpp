@@ -71,14 +71,7 @@ public:
 
     // Timed: every frame from the press until the move has settled.
     bool PlayMove(const app::PieceDrag::Plan& plan) {
-        game_.backend.InjectMouseDown(bench::BenchGame::Screen(plan.press));
-        Frame();
-        for (engine::Vector2 point : plan.moves) {
-            game_.backend.InjectMouseMove(bench::BenchGame::Screen(point));
-            Frame();
-        }
-        game_.backend.InjectMouseUp(bench::BenchGame::Screen(plan.release));
-        Frame();
+        game_.PlayDrag(plan, [this] { Frame(); });
         // The piece flies and waits a moment before its drop is resolved.
         bool resolving = false;
         for (int i = 0; i < kMaxFramesPerMove; ++i) {

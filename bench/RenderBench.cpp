@@ -182,7 +182,8 @@ private:
     SDL_Texture* label_ = nullptr;
 };
 
-void BM_BareClear(benchmark::State& state) {
+// A bare loop drawing `sprites` sprites and `labels` text pictures; its mean goes to *figure.
+void BM_BareLoop(benchmark::State& state, int sprites, int labels, double Figures::*figure) {
     std::string error;
     auto backend = OpenWindow(&error);
     if (!backend) {
@@ -191,22 +192,8 @@ void BM_BareClear(benchmark::State& state) {
     }
     BareSprites bare(backend->sdlRenderer());
     for (auto _ : state) {
-        gFigures.bareClear = MeanCpuMs(kFrames, [&](int i) { bare.Frame(0, 0, i); });
-        state.SetIterationTime(gFigures.bareClear * 1e-3);
-    }
-}
-
-void BM_Bare200Sprites(benchmark::State& state) {
-    std::string error;
-    auto backend = OpenWindow(&error);
-    if (!backend) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    BareSprites bare(backend->sdlRenderer());
-    for (auto _ : state) {
-        gFigures.bareSprites = MeanCpuMs(kFrames, [&](int i) { bare.Frame(200, 10, i); });
-        state.SetIterationTime(gFigures.bareSprites * 1e-3);
+        gFigures.*figure = MeanCpuMs(kFrames, [&](int i) { bare.Frame(sprites, labels, i); });
+        state.SetIterationTime(gFigures.*figure * 1e-3);
     }
 }
 
@@ -297,14 +284,7 @@ bool PlayLineClear(bench::BenchGame& game, const std::function<void()>& frame, b
             frames->push_back((ThreadCpuSeconds() - start) * 1e3);
         }
     };
-    game.events().InjectMouseDown(bench::BenchGame::Screen(plan->press));
-    timed();
-    for (engine::Vector2 point : plan->moves) {
-        game.events().InjectMouseMove(bench::BenchGame::Screen(point));
-        timed();
-    }
-    game.events().InjectMouseUp(bench::BenchGame::Screen(plan->release));
-    timed();
+    game.PlayDrag(*plan, timed);
     bool resolving = false;
     for (int i = 0; i < kMaxFramesPerMove; ++i) {
         resolving = resolving || game.board->IsEventPause();
@@ -373,8 +353,14 @@ void BM_ScoreCountUp(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_BareClear)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Bare200Sprites)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BareLoop, clear, 0, 0, &Figures::bareClear)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BareLoop, 200_sprites, 200, 10, &Figures::bareSprites)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameIdle)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameDrag)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameLineClearMove)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

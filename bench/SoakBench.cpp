@@ -77,13 +77,7 @@ void BM_Soak(benchmark::State& state) {
                 state.SkipWithError(error.c_str());
                 return;
             }
-            game.events().InjectMouseDown(bench::BenchGame::Screen(plan->press));
-            step();
-            for (engine::Vector2 point : plan->moves) {
-                game.events().InjectMouseMove(bench::BenchGame::Screen(point));
-                step();
-            }
-            game.events().InjectMouseUp(bench::BenchGame::Screen(plan->release));
+            game.PlayDrag(*plan, step);
             for (int i = 0; i < kMaxFramesPerMove + kIdleFramesAfterMove; ++i) {
                 step();
             }
