@@ -290,8 +290,8 @@ void SdlBackend::Translate(const SDL_Event& e) {
             QueuePause(false);
             scene_->Invalidate();
             break;
-        case SDL_RENDER_TARGETS_RESET:
-        case SDL_RENDER_DEVICE_RESET: scene_->TargetsLost(); break;
+        case SDL_RENDER_TARGETS_RESET: scene_->TargetsLost(); break;
+        case SDL_RENDER_DEVICE_RESET: scene_->DeviceLost(); break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                 QueuePause(true);

@@ -50,10 +50,14 @@ void SdlPainter::Forget(Prepared& entry) {
     }
 }
 
-void SdlPainter::DropLayer() {
+void SdlPainter::DropTargets() {
     layerCount_ = 0;
     layerList_.clear();
     runFrames_ = 0;
+    for (auto& [owner, prepared] : prepared_) {
+        Forget(prepared);
+    }
+    prepared_.clear();
 }
 
 void SdlPainter::Paint(const DrawList& list, Color background, const SDL_Rect& clip, int outputWidth, int outputHeight,

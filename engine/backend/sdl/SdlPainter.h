@@ -35,8 +35,8 @@ public:
                std::uint64_t frame);
     // Forgets kept pictures not drawn for a while.
     void DropStale(std::uint64_t frame);
-    // Forgets the layer (its texture may be lost with the window's contents).
-    void DropLayer();
+    // Forgets the layer and the kept pictures: what render targets held is lost.
+    void DropTargets();
 
     std::size_t preparedCount() const { return prepared_.size(); }
     std::size_t preparedBytes() const { return preparedBytes_; }

@@ -165,6 +165,24 @@ TEST_F(SdlSceneRendererTest, TheCachedLayerDrawsExactlyWhatADirectDrawDraws) {
     EXPECT_EQ(target.Pixels(), FreshPixels()) << "the layer rebuilt";
 }
 
+TEST_F(SdlSceneRendererTest, AfterLostTargetsOrALostDeviceTheNextFrameIsWhole) {
+    AddRow(12, 0);
+    AddLabel("42");
+    for (int frame = 0; frame < 6; ++frame) {
+        target.scene->Invalidate();
+        target.scene->Draw(scene);
+    }
+    ASSERT_GT(target.scene->layerCommands(), 0U);
+    target.scene->TargetsLost();
+    EXPECT_EQ(target.scene->layerCommands(), 0U);
+    EXPECT_TRUE(target.scene->Draw(scene));
+    EXPECT_EQ(target.Pixels(), FreshPixels());
+    target.scene->DeviceLost();
+    EXPECT_EQ(target.scene->cachedTextureCount(), 0U);
+    EXPECT_TRUE(target.scene->Draw(scene));
+    EXPECT_EQ(target.Pixels(), FreshPixels());
+}
+
 TEST_F(SdlSceneRendererTest, ACountingScoreMakesNoNewTextPictures) {
     engine::TextLabel* score = AddLabel("0");
     target.scene->Draw(scene);
