@@ -1,5 +1,7 @@
 #include "engine/SpriteSheet.h"
 
+#include <SDL.h>
+
 #include <fstream>
 #include <future>
 #include <map>
@@ -181,6 +183,9 @@ void SpriteSheet::PreloadAll() {
         Pending().emplace(name, std::async(std::launch::async, [name] {
                               Decoded decoded;
                               decoded.sheet = LoadFromDisk(name, &decoded.error);
+                              // SDL keeps its error text per thread; this thread is not SDL's
+                              // own, so it must let go of it itself.
+                              SDL_TLSCleanup();
                               return decoded;
                           }));
     }
