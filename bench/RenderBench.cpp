@@ -9,13 +9,12 @@
 //   score count-up    the score label changing every frame
 // and before them, in a fresh process state: the first present and the first frame in which
 // a piece can be picked up, each after the start of the program. At the end: peak resident
-// memory of this run (software window) and of a whole headless game run in a child
-// process, allocations a frame, and the ratios against the goals. The window is 720 x 1280
+// memory of a whole game in a window and headless, each in a fresh process of its own,
+// allocations a frame, and the ratios against the goals. The window is 720 x 1280
 // on SDL's software renderer unless SDL_VIDEODRIVER / SDL_RENDER_DRIVER say otherwise.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <new>
@@ -70,7 +70,7 @@ constexpr int kBoardSize = 8;
 constexpr int kGapX = 3;
 constexpr int kGapY = 4;
 constexpr int kMaxFramesPerMove = 600;
-constexpr int kHeadlessGameMoves = 40;
+constexpr int kGameMoves = 40;
 constexpr double kStep = 1.0 / 60.0;
 constexpr int kSpriteSize = 48;  // a piece cell waiting in its slot
 
@@ -102,6 +102,7 @@ struct Figures {
     double countUpAllocations = 0.0;
     std::uint64_t countUpTextRenders = 0;
     double headlessPeakMb = 0.0;
+    double windowPeakMb = 0.0;
     double idleDrawnShare = 0.0;
 };
 Figures gFigures;
@@ -408,40 +409,46 @@ void MeasureStart() {
     std::filesystem::remove_all(data, ignored);
 }
 
-// A headless game in a child process, so its peak memory is its own: many moves, each
-// clearing a row and a column.
-double HeadlessGamePeakMb() {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) {
-        return 0.0;
-    }
-    const pid_t child = fork();
-    if (child == 0) {
-        close(pipeEnds[0]);
-        double peak = 0.0;
-        {
-            bench::BenchGame game(kBoardSize);
-            std::string error;
-            for (int move = 0; move < kHeadlessGameMoves; ++move) {
-                game.backend.audio().ClearCalls();
-                if (!PlayLineClear(
-                        game, [&] { game.scene->Frame(); }, move % 3 == 2, nullptr, &error)) {
-                    break;
-                }
-            }
-            peak = PeakResidentMb();
+constexpr const char* kPeakFlag = "--peak_of_a_game=";
+
+// Run as a program of its own (see main): a game of many moves, each clearing a row and a
+// column, headless or in a window; prints the peak resident memory.
+int PlayGameForPeak(const std::string& where) {
+    std::unique_ptr<engine::SdlBackend> window;
+    if (where == "window") {
+        std::string error;
+        window = OpenWindow(&error);
+        if (!window) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
         }
-        const ssize_t written = write(pipeEnds[1], &peak, sizeof peak);
-        _exit(written == sizeof peak ? 0 : 1);
     }
-    close(pipeEnds[1]);
+    {
+        bench::BenchGame game(kBoardSize, 11, window.get());
+        std::string error;
+        for (int move = 0; move < kGameMoves && game.ok(); ++move) {
+            game.backend.audio().ClearCalls();
+            if (!PlayLineClear(
+                    game, [&] { game.scene->Frame(); }, move % 3 == 2, nullptr, &error)) {
+                std::fprintf(stderr, "%s\n", error.c_str());
+                return 1;
+            }
+        }
+    }
+    std::printf("%.1f\n", PeakResidentMb());
+    return 0;
+}
+
+// The peak memory of a whole game in a fresh process of its own (0 when it cannot run).
+double PeakOfAGame(const char* where) {
+    const std::string command = "/proc/" + std::to_string(::getpid()) + "/exe " + kPeakFlag + where;
+    FILE* child = popen(command.c_str(), "r");
     double peak = 0.0;
-    if (child < 0 || read(pipeEnds[0], &peak, sizeof peak) != sizeof peak) {
-        peak = 0.0;
-    }
-    close(pipeEnds[0]);
-    if (child > 0) {
-        waitpid(child, nullptr, 0);
+    if (child != nullptr) {
+        if (std::fscanf(child, "%lf", &peak) != 1) {
+            peak = 0.0;
+        }
+        pclose(child);
     }
     return peak;
 }
@@ -466,9 +473,10 @@ void PrintFigures(const Figures& f) {
                 f.firstPresentMs);
     std::printf("first interactive frame:  %7.1f ms after the start (frame %d)\n", f.firstInteractiveMs,
                 f.firstInteractiveFrame);
-    std::printf("peak resident, this run:  %7.1f MB (software window)      (goal <= 45 MB)\n", PeakResidentMb());
-    std::printf("peak resident, headless:  %7.1f MB over %d moves          (goal <= 30 MB)\n", f.headlessPeakMb,
-                kHeadlessGameMoves);
+    std::printf("peak resident, window:    %7.1f MB over a game of %d moves (goal <= 45 MB)\n", f.windowPeakMb,
+                kGameMoves);
+    std::printf("peak resident, headless:  %7.1f MB over a game of %d moves (goal <= 30 MB)\n", f.headlessPeakMb,
+                kGameMoves);
 }
 
 }  // namespace
@@ -478,8 +486,12 @@ int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_RENDER_DRIVER", "software", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (argc == 2 && std::strncmp(argv[1], kPeakFlag, std::strlen(kPeakFlag)) == 0) {
+        return PlayGameForPeak(argv[1] + std::strlen(kPeakFlag));
+    }
     MeasureStart();
-    gFigures.headlessPeakMb = HeadlessGamePeakMb();
+    gFigures.headlessPeakMb = PeakOfAGame("headless");
+    gFigures.windowPeakMb = PeakOfAGame("window");
     engine::Application::SetTargetFrameRate(-1);  // no frame limiter: run flat out
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {

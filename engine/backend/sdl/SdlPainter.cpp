@@ -198,7 +198,8 @@ const SdlPainter::Prepared* SdlPainter::PreparedFor(const DrawCommand& command, 
     const float maxY = std::max(0.0F, turned.max.y);
     const int boxWidth = static_cast<int>(std::ceil(maxX - minX));
     const int boxHeight = static_cast<int>(std::ceil(maxY - minY));
-    if (preparedBytes_ + PictureBytes(boxWidth, boxHeight) > kMaxPreparedBytes) {
+    const std::size_t bytes = PictureBytes(boxWidth, boxHeight);
+    if (bytes > kMaxPreparedPictureBytes || preparedBytes_ + bytes > kMaxPreparedBytes) {
         return nullptr;  // memory is spent: this one keeps being drawn directly
     }
     SDL_Texture* target = DrawIntoTexture(*command.picture, source,
@@ -209,7 +210,7 @@ const SdlPainter::Prepared* SdlPainter::PreparedFor(const DrawCommand& command, 
         return nullptr;
     }
     entry.result.texture = target;
-    preparedBytes_ += PictureBytes(boxWidth, boxHeight);
+    preparedBytes_ += bytes;
     entry.result.serial = SdlPicture::NextSerial();
     entry.result.width = boxWidth;
     entry.result.height = boxHeight;

@@ -24,6 +24,8 @@ public:
     static constexpr int kLayerAfterFrames = 3;
     // Memory the kept pictures may take together; beyond it pictures are drawn directly.
     static constexpr std::size_t kMaxPreparedBytes = 4U << 20U;
+    // No single kept picture beyond this: a full-screen background belongs in the layer.
+    static constexpr std::size_t kMaxPreparedPictureBytes = kMaxPreparedBytes / 8U;
 
     SdlPainter(SDL_Renderer* renderer, bool software);
     ~SdlPainter();
