@@ -35,6 +35,9 @@ bool AskedFor(const char* variable, const std::string& name) {
 bool HasGpuDevice() {
 #if defined(__linux__) && !defined(__ANDROID__)
     std::error_code ec;
+    if (std::filesystem::exists("/dev/nvidiactl", ec)) {
+        return true;  // NVIDIA's own driver need not show up in /dev/dri
+    }
     for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
         const std::string name = entry.path().filename().string();
         if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) {
@@ -181,7 +184,7 @@ std::string SdlBackend::CreateRenderer() {
     if (!HasGpuDevice()) {
         // Asking OpenGL would only load a CPU rasteriser (tens of megabytes) to learn that.
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        return "no GPU device in /dev/dri: OpenGL here could only draw on the CPU";
+        return "no GPU device: OpenGL here could only draw on the CPU";
     }
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (renderer_ == nullptr) {
