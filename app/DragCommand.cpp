@@ -56,8 +56,8 @@ private:
 
     bool WaitForPiece(Script& script, game::GameBoard& board) {
         const game::Pattern* piece = PieceDrag::WaitingPiece(board, slot_);
-        const bool ready = piece != nullptr && piece->IsEnablePattern() && !piece->isMovingToPosition &&
-                           BoardTakesInput(board);
+        const bool ready =
+            piece != nullptr && piece->IsEnablePattern() && !piece->isMovingToPosition && BoardTakesInput(board);
         if (!ready) {
             return ++frames_ > DragCommand::kMaxWaitFrames ? Skip(script, "the piece never became ready") : false;
         }

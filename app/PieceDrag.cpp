@@ -57,7 +57,7 @@ game::Pattern* PieceDrag::WaitingPiece(game::GameBoard& board, int slot) {
 }
 
 std::optional<PieceDrag::Plan> PieceDrag::PlanDrag(game::GameBoard& board, int slot, int cellX, int cellY,
-                                                    std::string* error) {
+                                                   std::string* error) {
     if (slot < 0 || slot > 2) {
         return Fail(error, "there is no slot " + std::to_string(slot) + " (the slots are 0, 1 and 2)");
     }

@@ -1,8 +1,11 @@
 // The cost of one headless frame of the engine core: hooks walked over a scene of objects
-// with trivial components, and routines waiting frames and seconds.
+// with trivial components, and routines waiting frames and seconds; and of reading a
+// component through its handle, as the board does for every cell it keeps.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "engine/Routine.h"
 #include "engine/Scene.h"
@@ -64,6 +67,35 @@ BENCHMARK(BM_HeadlessFrame)
     ->Args({500, 0})
     ->Args({0, 100})
     ->Unit(benchmark::kMicrosecond);
+
+class Other : public engine::Component {};
+
+// Args: components on each object besides the one read (the handle looks the one up among
+// them), and whether a second scene is the active one.
+void BM_RefGet(benchmark::State& state) {
+    const auto neighbours = static_cast<int>(state.range(0));
+    engine::Scene scene;
+    std::vector<engine::Ref<Ticker>> refs;
+    for (int i = 0; i < 1000; ++i) {
+        engine::GameObject* object = scene.CreateGameObject("cell");
+        for (int k = 0; k < neighbours; ++k) {
+            object->AddComponent<Other>();
+        }
+        refs.emplace_back(object->AddComponent<Ticker>());
+    }
+    std::unique_ptr<engine::Scene> other;
+    if (state.range(1) != 0) {
+        other = std::make_unique<engine::Scene>();
+    }
+    for (auto _ : state) {
+        for (const auto& ref : refs) {
+            benchmark::DoNotOptimize(ref.get());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(refs.size()));
+}
+
+BENCHMARK(BM_RefGet)->ArgNames({"neighbours", "otherActive"})->Args({0, 0})->Args({4, 0})->Args({4, 1});
 
 }  // namespace
 

@@ -38,6 +38,7 @@
 #include "engine/backend/sdl/SdlSceneRenderer.h"
 #include "game/board/GameBoard.h"
 #include "game/board/Pattern.h"
+#include "tests/support/TempDataFolder.h"
 
 namespace {
 std::atomic<std::uint64_t> gAllocations{0};
@@ -372,11 +373,7 @@ double MsSinceStart() { return std::chrono::duration<double, std::milli>(Clock::
 // A cold start as the game makes it: window, renderer, scene, frames at 60 a second until
 // the first is presented and until every waiting piece can be picked up.
 void MeasureStart() {
-    const std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("bp-render-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(data);
-    engine::Application::SetPersistentDataPath(data);
-    engine::PlayerPrefs::Open(data / engine::PlayerPrefs::kFileName);
+    const testsupport::TempDataFolder data("render-bench");
     engine::Application::SetTargetFrameRate(60);
     {
         engine::SpriteSheet::PreloadAll();  // as the game does
@@ -404,9 +401,6 @@ void MeasureStart() {
             }
         }
     }
-    engine::PlayerPrefs::Close();
-    std::error_code ignored;
-    std::filesystem::remove_all(data, ignored);
 }
 
 constexpr const char* kPeakFlag = "--peak_of_a_game=";

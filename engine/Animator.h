@@ -80,8 +80,8 @@ private:
     std::string defaultState_;
     std::string current_;
     float time_ = 0.0F;
-    bool atStateStart_ = true;  // the next advance includes time 0 (events at 0 fire)
-    bool clipEnded_ = false;    // a non-looping clip has played to its end
+    bool atStateStart_ = true;      // the next advance includes time 0 (events at 0 fire)
+    bool clipEnded_ = false;        // a non-looping clip has played to its end
     std::uint64_t generation_ = 0;  // bumped on every state change, to stop stale walks
 };
 

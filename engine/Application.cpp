@@ -1,5 +1,8 @@
 #include "engine/Application.h"
 
+#include "engine/Debug.h"
+#include "engine/Scene.h"
+
 namespace engine {
 
 namespace {
@@ -11,6 +14,8 @@ struct AppState {
     RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
     int targetFrameRate = 60;
     bool quit = false;
+    int exitCode = Application::kExitOk;
+    std::string quitReason;
 };
 AppState& State() {
     static AppState state;
@@ -33,8 +38,30 @@ bool Application::IsMobilePlatform() {
 }
 int Application::targetFrameRate() { return State().targetFrameRate; }
 void Application::SetTargetFrameRate(int fps) { State().targetFrameRate = fps; }
-void Application::Quit() { State().quit = true; }
+void Application::OpenURL(const std::string& url) {
+    Scene* scene = Scene::Active();
+    if (scene == nullptr || scene->backend() == nullptr) {
+        Debug::LogWarning("no browser to open " + url);
+        return;
+    }
+    scene->backend()->OpenURL(url);
+}
+void Application::Quit(int exitCode, std::string reason) {
+    AppState& state = State();
+    if (state.quit && state.exitCode != kExitOk) {
+        return;
+    }
+    state.quit = true;
+    state.exitCode = exitCode;
+    state.quitReason = std::move(reason);
+}
 bool Application::QuitRequested() { return State().quit; }
-void Application::ClearQuitRequest() { State().quit = false; }
+int Application::QuitExitCode() { return State().exitCode; }
+const std::string& Application::QuitReason() { return State().quitReason; }
+void Application::ClearQuitRequest() {
+    State().quit = false;
+    State().exitCode = kExitOk;
+    State().quitReason.clear();
+}
 
 }  // namespace engine

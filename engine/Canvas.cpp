@@ -41,7 +41,8 @@ UIElement* TopmostUnder(const GameObject& object, Vector2 reference) {
 // A press on a button's label or icon belongs to the button: look up from the hit.
 UIButton* ButtonOf(const UIElement& hit) {
     for (const Transform* t = &hit.transform(); t != nullptr; t = t->parent()) {
-        if (auto* button = t->gameObject().GetComponent<UIButton>(); button != nullptr && button->isActiveAndEnabled()) {
+        if (auto* button = t->gameObject().GetComponent<UIButton>();
+            button != nullptr && button->isActiveAndEnabled()) {
             return button;
         }
         if (t->gameObject().GetComponent<Canvas>() != nullptr) {
@@ -156,7 +157,8 @@ void Canvas::Update() {
     if (parentCanvas() != nullptr) {
         return;  // the root canvas routes presses for everything below it
     }
-    if (UIButton* held = pressedButton_.get(); held != nullptr && (!held->isActiveAndEnabled() || !held->interactable)) {
+    if (UIButton* held = pressedButton_.get();
+        held != nullptr && (!held->isActiveAndEnabled() || !held->interactable)) {
         CancelPress();
     }
     if (Input::UsesTouch()) {

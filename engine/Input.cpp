@@ -8,11 +8,10 @@
 namespace engine {
 
 void Input::BeginFrame() {
-    touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
-                                  [](const Touch& t) {
-                                      return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
-                                  }),
-                   touches_.end());
+    touches_.erase(
+        std::remove_if(touches_.begin(), touches_.end(),
+                       [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }),
+        touches_.end());
     for (Touch& t : touches_) {
         t.phase = TouchPhase::Stationary;
     }
@@ -79,7 +78,9 @@ Touch Input::GetTouch(int index) {
     }
     return in->TouchAt(index);
 }
-bool Input::GetMouseButtonDown(int button) { return button == 0 && Current() != nullptr && Current()->MouseButtonDown(); }
+bool Input::GetMouseButtonDown(int button) {
+    return button == 0 && Current() != nullptr && Current()->MouseButtonDown();
+}
 bool Input::GetMouseButton(int button) { return button == 0 && Current() != nullptr && Current()->MouseButton(); }
 bool Input::GetMouseButtonUp(int button) { return button == 0 && Current() != nullptr && Current()->MouseButtonUp(); }
 Vector2 Input::mousePosition() { return Current() != nullptr ? Current()->MousePosition() : Vector2{}; }

@@ -18,13 +18,13 @@ namespace engine {
 struct Particle {
     Vector3 position;  // world, or local to the emitter in local space
     Vector3 velocity;
-    float lifetime = 1.0F;   // total
+    float lifetime = 1.0F;  // total
     float age = 0.0F;
     float startSize = 0.1F;  // world units
     float size = 0.1F;       // current
     float rotation = 0.0F;   // degrees
     float angularVelocity = 0.0F;
-    Color color;             // current
+    Color color;  // current
 };
 
 class ParticleSystem : public Component {
@@ -34,21 +34,21 @@ public:
     float lifetimeMin = 0.4F, lifetimeMax = 0.8F;
     float speedMin = 1.0F, speedMax = 3.0F;
     float sizeMin = 0.1F, sizeMax = 0.2F;
-    float endSizeFactor = 1.0F;           // size at death relative to start size
+    float endSizeFactor = 1.0F;                // size at death relative to start size
     float angleMin = 0.0F, angleMax = 360.0F;  // emission directions, degrees
     float emitRadius = 0.0F;
-    float gravity = 0.0F;                 // world units / s^2, downwards
-    float angularSpeedMax = 0.0F;         // degrees / s, random sign
+    float gravity = 0.0F;          // world units / s^2, downwards
+    float angularSpeedMax = 0.0F;  // degrees / s, random sign
     Color startColor;
-    Color endColor = Color(1, 1, 1, 0);   // colour over life: start -> end
+    Color endColor = Color(1, 1, 1, 0);  // colour over life: start -> end
     bool worldSpace = true;
     bool playOnEnable = true;
     bool deactivateWhenDone = true;
     SpritePtr sprite;
-    const Material* material = nullptr;   // overrides sprite and tints when set
+    const Material* material = nullptr;  // overrides sprite and tints when set
     int sortingOrder = 30;
 
-    void Play();   // emits one burst
+    void Play();  // emits one burst
     void Emit(int count);
     void Clear();
     bool isPlaying() const { return !particles_.empty(); }

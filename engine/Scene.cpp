@@ -3,13 +3,21 @@
 #include <algorithm>
 
 #include "engine/Debug.h"
+#include "engine/HttpClient.h"
+#include "engine/Messenger.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/SecureStore.h"
 
 namespace engine {
 
 namespace {
 Scene* gActive = nullptr;
 constexpr double kDefaultStep = 1.0 / 60.0;
+
+std::uint32_t NextSceneId() {
+    static std::uint32_t next = 1;
+    return next++;
+}
 
 // Every scene alive, oldest first: when the active one ends, the newest left takes over, and
 // a scene that ended earlier can never be handed back.
@@ -19,15 +27,48 @@ std::vector<Scene*>& LiveScenes() {
 }
 }  // namespace
 
-Scene::Scene(Backend* backend) : backend_(backend) {
+Scene::Scene(Backend* backend) : id_(NextSceneId()), backend_(backend) {
     LiveScenes().push_back(this);
     gActive = this;
 }
 
 Scene::~Scene() {
-    // Routine frames go first: they may hold pointers into components. No hooks run at
-    // teardown; the scene simply ends.
+    // While its components say goodbye, the static clock and input are this scene's.
+    Scene* previous = gActive;
+    gActive = this;
+    TearDown();
+    auto& live = LiveScenes();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    if (previous != this && std::find(live.begin(), live.end(), previous) != live.end()) {
+        gActive = previous;
+    } else {
+        gActive = live.empty() ? nullptr : live.back();
+    }
+}
+
+void Scene::TearDown() {
+    tearingDown_ = true;
+    // Routine frames go first: they may hold pointers into components.
     routines_.Clear();
+    // Everything counts as destroyed from here on: handles read null and no routine can start.
+    for (auto& slot : slots_) {
+        if (slot.object && !slot.object->destroyed_) {
+            MarkDestroyed(*slot.object);
+        }
+    }
+    // Newest first. A hook may add components or objects; they arrive destroyed and unwoken,
+    // and no hook reaches them.
+    for (std::size_t i = components_.size(); i-- > 0;) {
+        if (Component* c = components_[i]; c != nullptr) {
+            SendFarewell(*c);
+        }
+    }
+    routines_.Clear();
+    pendingObjectRemovals_.clear();
+    pendingComponentRemovals_.clear();
+    pendingAwake_.clear();
+    components_.clear();
+    roots_.clear();
     for (auto& slot : slots_) {
         if (slot.object) {
             slot.object->transform_.children_.clear();
@@ -38,15 +79,22 @@ Scene::~Scene() {
         list.clear();
     }
     slots_.clear();
-    auto& live = LiveScenes();
-    live.erase(std::remove(live.begin(), live.end(), this), live.end());
-    if (gActive == this) {
-        gActive = live.empty() ? nullptr : live.back();
-    }
 }
 
 Scene* Scene::Active() { return gActive; }
 void Scene::MakeActive() { gActive = this; }
+
+Scene* Scene::WithId(std::uint32_t id) {
+    if (gActive != nullptr && gActive->id_ == id) {
+        return gActive;
+    }
+    for (Scene* scene : LiveScenes()) {
+        if (scene->id_ == id) {
+            return scene;
+        }
+    }
+    return nullptr;
+}
 
 GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
     std::uint32_t index = 0;
@@ -59,11 +107,14 @@ GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
     }
     Slot& slot = slots_[index];
     slot.live = true;
-    slot.object = std::make_unique<GameObject>(*this, std::move(name), ObjectHandle{index, slot.generation});
+    slot.object = std::make_unique<GameObject>(*this, std::move(name), ObjectHandle{index, slot.generation, id_});
     GameObject* object = slot.object.get();
     roots_.push_back(&object->transform());
     if (parent != nullptr) {
         object->transform().SetParent(parent, false);
+    }
+    if (tearingDown_ && !object->destroyed_) {
+        MarkDestroyed(*object);  // made by a farewell hook: it goes with the rest
     }
     return object;
 }
@@ -78,7 +129,7 @@ GameObject* Scene::Instantiate(const Prefab& prefab, Transform* parent) {
 }
 
 GameObject* Scene::Resolve(ObjectHandle handle) const {
-    if (!handle || handle.index >= slots_.size()) {
+    if (!handle || handle.scene != id_ || handle.index >= slots_.size()) {
         return nullptr;
     }
     const Slot& slot = slots_[handle.index];
@@ -374,6 +425,9 @@ void Scene::Frame() {
         }
     }
     quitRequested_ = quitRequested_ || events.quit;
+    // Answers of the platform's Java plugins arrive with the input events.
+    Messenger::Deliver();
+    HttpClient::Poll();  // network replies arrive with the other events
 
     // 2. fixed steps
     for (int i = 0; i < fixedSteps; ++i) {
@@ -388,12 +442,14 @@ void Scene::Frame() {
     AnimateAll(static_cast<float>(time_.deltaTime));
     // 7. LateUpdate
     CallHook(&Component::LateUpdate);
-    // 8. render, 9. captures and removals
+    // 8. render, 9. captures, removals and store writes a lock held back
     if (backend_ != nullptr) {
         backend_->Render(*this);
         backend_->EndFrame(*this);
     }
     RemoveDestroyed();
+    PlayerPrefs::RetryPendingWrites();
+    SecureStore::RetryPendingWrites();
 }
 
 void Scene::RunFrames(int count) {

@@ -1,9 +1,15 @@
 // The scene: owns every object, runs the frame in its fixed order (Frame()), and gives
 // access to the clock, the input and the routines. One scene is active at a time; the
-// static accessors of Time, Input and Random's callers read the active one.
+// static accessors of Time, Input and Random's callers read the active one. Handles and
+// routines do not: they belong to the scene that made them.
+//
+// When the scene ends, its routines stop and every component that woke gets OnDisable (if
+// enabled) and OnDestroy, newest first, so a single instance made early still stands while
+// the components that lean on it let go; then everything is freed.
 //
 // One frame, in this order (Frame):
-//   1. input events are read (touches, mouse, app pause/resume, quit)
+//   1. input events are read (touches, mouse, app pause/resume, quit), and messages
+//      from the platform (Messenger) are delivered
 //   2. FixedUpdate for every 0.02 s of game time that has passed
 //   3. Start for components that have not started yet
 //   4. Update of every active, enabled component
@@ -39,6 +45,9 @@ public:
 
     static Scene* Active();
     void MakeActive();
+    // The live scene with this id, or null (ids are never reused in a run).
+    static Scene* WithId(std::uint32_t id);
+    std::uint32_t id() const { return id_; }
 
     Backend* backend() const { return backend_; }
     Time& time() { return time_; }
@@ -137,6 +146,9 @@ private:
         bool live = false;
     };
 
+    void TearDown();
+
+    std::uint32_t id_;
     Backend* backend_;
     Time time_;
     Input input_;
@@ -151,8 +163,9 @@ private:
     std::vector<Component*> pendingAwake_;
     int buildDepth_ = 0;
     bool quitRequested_ = false;
+    bool tearingDown_ = false;
     // Declared last so that routine frames die before the objects they point at.
-    RoutineScheduler routines_;
+    RoutineScheduler routines_{&time_};
 };
 
 }  // namespace engine

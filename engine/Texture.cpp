@@ -1,13 +1,14 @@
 #include "engine/Texture.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <optional>
 
 #include "engine/Debug.h"
+#include "engine/ImageDecoder.h"
 
 namespace engine {
 
@@ -32,19 +33,38 @@ std::uint32_t PixelAt(const SDL_Surface* surface, int x, int y) {
     return value;
 }
 
-// The one place an image file is decoded.
-SDL_Surface* DecodeFile(const std::filesystem::path& file, std::string* error) {
-    SDL_Surface* loaded = IMG_Load(file.c_str());
-    if (loaded == nullptr) {
-        *error = "cannot load image " + file.string() + ": " + IMG_GetError();
+// RGBA rows (top first) into a surface in the one pixel layout every texture uses.
+SDL_Surface* SurfaceFromPixels(int width, int height, const std::vector<std::uint8_t>& rgba, std::string* error) {
+    const auto rowBytes = static_cast<std::size_t>(width) * 4U;
+    if (width <= 0 || height <= 0 || rgba.size() < rowBytes * static_cast<std::size_t>(height)) {
+        *error = "Texture::FromPixels was given " + std::to_string(rgba.size()) + " bytes for " +
+                 std::to_string(width) + " x " + std::to_string(height) + " pixels";
         return nullptr;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, kLayout, 0);
-    SDL_FreeSurface(loaded);
-    if (rgba == nullptr) {
-        *error = "cannot convert image " + file.string() + ": " + SDL_GetError();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (surface == nullptr) {
+        *error = std::string("cannot create a texture: ") + SDL_GetError();
+        return nullptr;
     }
-    return rgba;
+    for (int row = 0; row < height; ++row) {
+        std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(row) * surface->pitch,
+                    rgba.data() + static_cast<std::size_t>(row) * rowBytes, rowBytes);
+    }
+    SDL_Surface* laidOut = SDL_ConvertSurfaceFormat(surface, kLayout, 0);
+    SDL_FreeSurface(surface);
+    if (laidOut == nullptr) {
+        *error = std::string("cannot create a texture: ") + SDL_GetError();
+    }
+    return laidOut;
+}
+
+// The one place an image file is decoded, through the decoder that is safe on damaged files.
+SDL_Surface* DecodeFile(const std::filesystem::path& file, std::string* error) {
+    const std::optional<DecodedImage> image = DecodeImageFile(file, error);
+    if (!image) {
+        return nullptr;
+    }
+    return SurfaceFromPixels(image->width, image->height, image->rgba, error);
 }
 
 bool PixelsOpaque(const SDL_Surface* surface, int x, int y, int w, int h) {
@@ -87,8 +107,6 @@ std::shared_ptr<Texture> Texture::Load(const std::filesystem::path& file, std::s
     return std::shared_ptr<Texture>(new Texture(rgba, rgba->w, rgba->h, file));
 }
 
-void Texture::PrepareDecoders() { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); }
-
 void* Texture::nativeSurface() const {
     if (surface_ == nullptr && !file_.empty()) {
         std::string error;
@@ -119,28 +137,13 @@ bool Texture::RegionOpaque(int x, int y, int w, int h) const {
 }
 
 std::shared_ptr<Texture> Texture::FromPixels(int width, int height, const std::vector<std::uint8_t>& rgba) {
-    const auto rowBytes = static_cast<std::size_t>(width) * 4U;
-    if (width <= 0 || height <= 0 || rgba.size() < rowBytes * static_cast<std::size_t>(height)) {
-        Debug::LogError("Texture::FromPixels was given " + std::to_string(rgba.size()) + " bytes for " +
-                        std::to_string(width) + " x " + std::to_string(height) + " pixels");
-        return nullptr;
-    }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    std::string error;
+    SDL_Surface* surface = SurfaceFromPixels(width, height, rgba, &error);
     if (surface == nullptr) {
-        Debug::LogError(std::string("cannot create a texture: ") + SDL_GetError());
+        Debug::LogError(error);
         return nullptr;
     }
-    for (int row = 0; row < height; ++row) {
-        std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(row) * surface->pitch,
-                    rgba.data() + static_cast<std::size_t>(row) * rowBytes, rowBytes);
-    }
-    SDL_Surface* laidOut = SDL_ConvertSurfaceFormat(surface, kLayout, 0);
-    SDL_FreeSurface(surface);
-    if (laidOut == nullptr) {
-        Debug::LogError(std::string("cannot create a texture: ") + SDL_GetError());
-        return nullptr;
-    }
-    return std::shared_ptr<Texture>(new Texture(laidOut, width, height, {}));
+    return std::shared_ptr<Texture>(new Texture(surface, width, height, {}));
 }
 
 Color Texture::GetPixel(int x, int y) const {

@@ -22,8 +22,6 @@ public:
 
     // Null with a message in *error when the file cannot be read.
     static std::shared_ptr<Texture> Load(const std::filesystem::path& file, std::string* error = nullptr);
-    // Readies the image decoders; call on the main thread before loading on others.
-    static void PrepareDecoders();
     // rgba: width * height * 4 bytes, rows from the top.
     static std::shared_ptr<Texture> FromPixels(int width, int height, const std::vector<std::uint8_t>& rgba);
 

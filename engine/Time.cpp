@@ -32,9 +32,7 @@ Time* Clock() {
 float Time::Now() { return Clock() != nullptr ? static_cast<float>(Clock()->time) : 0.0F; }
 float Time::DeltaTime() { return Clock() != nullptr ? static_cast<float>(Clock()->deltaTime) : 0.0F; }
 float Time::RealTime() { return Clock() != nullptr ? static_cast<float>(Clock()->realtimeSinceStartup) : 0.0F; }
-float Time::UnscaledDeltaTime() {
-    return Clock() != nullptr ? static_cast<float>(Clock()->unscaledDeltaTime) : 0.0F;
-}
+float Time::UnscaledDeltaTime() { return Clock() != nullptr ? static_cast<float>(Clock()->unscaledDeltaTime) : 0.0F; }
 float Time::TimeScale() { return Clock() != nullptr ? static_cast<float>(Clock()->timeScale) : 1.0F; }
 void Time::SetTimeScale(float scale) {
     if (Clock() != nullptr) {

@@ -19,15 +19,15 @@ public:
     double realtimeSinceStartup = 0.0;  // real time, seconds
     double fixedTime = 0.0;             // game time covered by FixedUpdate steps
     double timeScale = 1.0;
-    std::int64_t frameCount = 0;        // frames begun so far; the first frame is 1
+    std::int64_t frameCount = 0;  // frames begun so far; the first frame is 1
 
     // Begins a frame of the given wall time; answers how many fixed steps are due.
     int Advance(double wallDelta);
 
     // Shortcuts to the active scene's clock (0 without a scene).
-    static float Now();            // game time
+    static float Now();  // game time
     static float DeltaTime();
-    static float RealTime();       // realtimeSinceStartup
+    static float RealTime();  // realtimeSinceStartup
     static float UnscaledDeltaTime();
     static float TimeScale();
     static void SetTimeScale(float scale);

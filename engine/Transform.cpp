@@ -40,9 +40,7 @@ void Transform::SetPosition(Vector3 world) {
     localPosition_ = parent_ != nullptr ? parent_->InverseTransformPoint(world) : world;
 }
 
-float Transform::rotationZ() const {
-    return localRotationZ_ + (parent_ != nullptr ? parent_->rotationZ() : 0.0F);
-}
+float Transform::rotationZ() const { return localRotationZ_ + (parent_ != nullptr ? parent_->rotationZ() : 0.0F); }
 
 Vector3 Transform::lossyScale() const {
     return parent_ != nullptr ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;

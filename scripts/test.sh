@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # The whole check, as CI runs it: everything built with g++ and warnings as errors in
 # build/ and its tests run; then the same with clang++ under the address and
-# undefined-behaviour sanitizers in build-asan/. Ends with one line "N passed, N failed"
+# undefined-behaviour sanitizers in build-asan/. Before them the format of every C++ file is
+# checked, and after the first the game is built and run inside another CMake project (in
+# build-subproject/). Ends with one line "N passed, N failed"
 # over both runs, and exits non-zero when anything failed to build or pass.
 set -euo pipefail
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BP_BUILD_DIR:-$repo/build}"
 asan_build="${BP_ASAN_BUILD_DIR:-$repo/build-asan}"
-jobs="$(nproc)"
+jobs="${BP_JOBS:-$(nproc)}"  # the build and test jobs at once
 
 # No window and no sound card on a CI machine; the tests never need either.
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
@@ -52,7 +54,18 @@ run_suite() {
 
 "$repo/scripts/setup.sh" --packages-only
 
+echo "== format"
+if ! "$repo/scripts/format.sh" --check; then
+    status=1
+fi
+
 run_suite "g++" "$build" gcc g++ -DBP_WERROR=ON
+
+echo "== the game inside another CMake project"
+if ! "$repo/scripts/check-subproject.sh"; then
+    echo "== it does not build or run as a subproject"
+    status=1
+fi
 
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run_suite "clang++ with sanitizers" "$asan_build" clang clang++ \

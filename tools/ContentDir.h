@@ -8,7 +8,9 @@
 inline std::filesystem::path ContentDir(int argc, char** argv) {
     namespace fs = std::filesystem;
     const fs::path given = argc > 1 ? fs::path(argv[1]) : fs::current_path();
-    if (fs::is_directory(given / "content")) return given / "content";
-    if (fs::is_directory(given)) return given;
+    if (fs::is_directory(given / "content"))
+        return given / "content";
+    if (fs::is_directory(given))
+        return given;
     throw std::runtime_error("no such directory: " + given.string());
 }

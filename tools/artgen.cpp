@@ -7,7 +7,6 @@
 // Usage: artgen [repository root or content dir]   (default: the current directory)
 
 #include <cairo.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <array>
@@ -18,6 +17,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <numbers>
 #include <stdexcept>
 #include <string>
@@ -45,9 +45,7 @@ constexpr Rgb Hex(std::uint32_t v) {
     return {((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0};
 }
 
-Rgb Mix(Rgb a, Rgb b, double t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
+Rgb Mix(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
 Rgb Lighten(Rgb c, double t) { return Mix(c, {1, 1, 1}, t); }
 Rgb Darken(Rgb c, double t) { return Mix(c, {0, 0, 0}, t); }
 double Luma(Rgb c) { return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b; }
@@ -130,8 +128,7 @@ std::vector<Stop> SoftFalloff(Rgb centre, Rgb edge, double alpha, double sharpne
     return stops;
 }
 
-void FillGlow(Cr cr, double cx, double cy, double r, Rgb centre, Rgb edge, double alpha,
-              double sharpness = 4.5) {
+void FillGlow(Cr cr, double cx, double cy, double r, Rgb centre, Rgb edge, double alpha, double sharpness = 4.5) {
     Gradient::Radial(cx, cy, r, SoftFalloff(centre, edge, alpha, sharpness)).Use(cr);
     Circle(cr, cx, cy, r);
     cairo_fill(cr);
@@ -147,9 +144,8 @@ void StarPath(Cr cr, double cx, double cy, double reach, double waist, double tu
         const double a = -PI / 2 + i * PI / 2;
         const double next = a + PI / 2;
         const double mid = a + PI / 4;
-        cairo_curve_to(cr, waist * std::cos(mid) * 0.9, waist * std::sin(mid) * 0.9,
-                       waist * std::cos(mid) * 0.9, waist * std::sin(mid) * 0.9, reach * std::cos(next),
-                       reach * std::sin(next));
+        cairo_curve_to(cr, waist * std::cos(mid) * 0.9, waist * std::sin(mid) * 0.9, waist * std::cos(mid) * 0.9,
+                       waist * std::sin(mid) * 0.9, reach * std::cos(next), reach * std::sin(next));
     }
     cairo_close_path(cr);
     cairo_restore(cr);
@@ -187,7 +183,7 @@ struct BlockLook {
     bool glowingRim = false;      // the highlighted face
 };
 
-constexpr double BLOCK_INSET = 2.0;   // keeps a dark seam between neighbouring blocks
+constexpr double BLOCK_INSET = 2.0;  // keeps a dark seam between neighbouring blocks
 constexpr double BLOCK_RADIUS = 13.0;
 constexpr double BEVEL = 7.0;
 
@@ -229,8 +225,8 @@ void DrawBlock(Cr cr, double size, const BlockLook& look) {
     Gradient::Linear(0, BLOCK_INSET + BEVEL, 0, size * 0.55,
                      {{0.0, {1, 1, 1}, 0.42 * look.gloss}, {1.0, {1, 1, 1}, 0.0}})
         .Use(cr);
-    RoundedRect(cr, BLOCK_INSET + BEVEL + 2, BLOCK_INSET + BEVEL + 1, size - 2 * (BLOCK_INSET + BEVEL) - 4,
-                size * 0.36, BLOCK_RADIUS - 6.0);
+    RoundedRect(cr, BLOCK_INSET + BEVEL + 2, BLOCK_INSET + BEVEL + 1, size - 2 * (BLOCK_INSET + BEVEL) - 4, size * 0.36,
+                BLOCK_RADIUS - 6.0);
     cairo_fill(cr);
     FillGlow(cr, size * 0.3, size * 0.28, size * 0.42, {1, 1, 1}, {1, 1, 1}, 0.25 * look.gloss);
     cairo_restore(cr);
@@ -246,8 +242,8 @@ void DrawBlock(Cr cr, double size, const BlockLook& look) {
     // A fine dark edge so the block stays crisp on any background.
     Source(cr, Darken(c, 0.6), 0.45);
     cairo_set_line_width(cr, 1.2);
-    RoundedRect(cr, BLOCK_INSET + 0.6, BLOCK_INSET + 0.6, size - 2 * BLOCK_INSET - 1.2,
-                size - 2 * BLOCK_INSET - 1.2, BLOCK_RADIUS);
+    RoundedRect(cr, BLOCK_INSET + 0.6, BLOCK_INSET + 0.6, size - 2 * BLOCK_INSET - 1.2, size - 2 * BLOCK_INSET - 1.2,
+                BLOCK_RADIUS);
     cairo_stroke(cr);
 
     if (look.glowingRim) {
@@ -447,8 +443,9 @@ void DrawCrossLaser(Cr cr, double size) {
         cairo_save(cr);
         cairo_translate(cr, m, m);
         cairo_rotate(cr, axis * PI / 2);
-        Gradient::Linear(0, -9, 0, 9,
-                         {{0, LASER, 0}, {0.3, LASER, 0.7}, {0.5, Lighten(LASER, 0.8), 1}, {0.7, LASER, 0.7}, {1, LASER, 0}})
+        Gradient::Linear(
+            0, -9, 0, 9,
+            {{0, LASER, 0}, {0.3, LASER, 0.7}, {0.5, Lighten(LASER, 0.8), 1}, {0.7, LASER, 0.7}, {1, LASER, 0}})
             .Use(cr);
         cairo_rectangle(cr, -reach, -9, 2 * reach, 18);
         cairo_fill(cr);
@@ -733,8 +730,7 @@ void DrawChestBarFill(Cr cr, double w, double h) {
     const double inset = 4;
     const double fw = w - 2 * inset;
     const double fh = h - 2 * inset;
-    Gradient::Linear(0, inset, 0, h - inset,
-                     {{0, Hex(0xFFEB7A), 1}, {0.45, Hex(0xFFB524), 1}, {1, Hex(0xF07400), 1}})
+    Gradient::Linear(0, inset, 0, h - inset, {{0, Hex(0xFFEB7A), 1}, {0.45, Hex(0xFFB524), 1}, {1, Hex(0xF07400), 1}})
         .Use(cr);
     PillPath(cr, inset, inset, fw, fh);
     cairo_fill(cr);
@@ -847,9 +843,7 @@ void DrawButton(Cr cr, double w, double h) {
 
 void DrawGlow(Cr cr, double size) { FillGlow(cr, size / 2, size / 2, size / 2, {1, 1, 1}, {1, 1, 1}, 1.0); }
 
-void DrawBloom(Cr cr, double size, Rgb c) {
-    FillGlow(cr, size / 2, size / 2, size / 2, Lighten(c, 0.65), c, 1.0, 3.8);
-}
+void DrawBloom(Cr cr, double size, Rgb c) { FillGlow(cr, size / 2, size / 2, size / 2, Lighten(c, 0.65), c, 1.0, 3.8); }
 
 void DrawShard(Cr cr, double size) {
     // Greys, not colours: the shard is tinted at run time, and the greys become its facets.
@@ -857,8 +851,10 @@ void DrawShard(Cr cr, double size) {
     auto facet = [&](std::initializer_list<std::pair<double, double>> points, double grey) {
         bool first = true;
         for (auto [x, y] : points) {
-            if (first) cairo_move_to(cr, x * s, y * s);
-            else cairo_line_to(cr, x * s, y * s);
+            if (first)
+                cairo_move_to(cr, x * s, y * s);
+            else
+                cairo_line_to(cr, x * s, y * s);
             first = false;
         }
         cairo_close_path(cr);
@@ -965,12 +961,8 @@ void DrawPraise(Cr cr, double w, double h, const PraiseLook& look) {
     cairo_restore(cr);
 
     // Sparkles around the word, in fixed spots so every build matches.
-    const std::array<std::array<double, 3>, 6> spots{{{0.1, 0.2, 14},
-                                                      {0.9, 0.78, 13},
-                                                      {0.8, 0.14, 10},
-                                                      {0.2, 0.84, 9},
-                                                      {0.52, 0.1, 8},
-                                                      {0.62, 0.9, 7}}};
+    const std::array<std::array<double, 3>, 6> spots{
+        {{0.1, 0.2, 14}, {0.9, 0.78, 13}, {0.8, 0.14, 10}, {0.2, 0.84, 9}, {0.52, 0.1, 8}, {0.62, 0.9, 7}}};
     for (int i = 0; i < std::min<int>(look.sparkles, static_cast<int>(spots.size())); ++i) {
         const auto& s = spots[static_cast<std::size_t>(i)];
         Sparkle(cr, w * s[0], h * s[1], s[2]);
@@ -982,15 +974,26 @@ std::vector<PraiseLook> PraiseLooks() {
     return {
         {"GOOD!", {{0, Hex(0xD8FBFF), 1}, {0.5, Hex(0x5FD8FF), 1}, {1, Hex(0x2287F0), 1}}, Hex(0x0C2466), {}, 0},
         {"GREAT!", {{0, Hex(0xF0FFB0), 1}, {0.5, Hex(0x8FE84A), 1}, {1, Hex(0x2FAE3A), 1}}, Hex(0x0C431B), {}, 0},
-        {"AWESOME!", {{0, Hex(0xFFFBD0), 1}, {0.5, Hex(0xFFE04A), 1}, {1, Hex(0xFFA81A), 1}}, Hex(0x6A3400),
-         Hex(0xFFD54A), 2},
-        {"EXCELLENT!", {{0, Hex(0xFFF0B0), 1}, {0.5, Hex(0xFFA53A), 1}, {1, Hex(0xFF5A14), 1}}, Hex(0x5E1800),
-         Hex(0xFF9A3A), 3},
-        {"PERFECT!", {{0, Hex(0xFFE2EC), 1}, {0.5, Hex(0xFF6A8E), 1}, {1, Hex(0xE8174F), 1}}, Hex(0x4E0622),
-         Hex(0xFF5C8A), 4},
+        {"AWESOME!",
+         {{0, Hex(0xFFFBD0), 1}, {0.5, Hex(0xFFE04A), 1}, {1, Hex(0xFFA81A), 1}},
+         Hex(0x6A3400),
+         Hex(0xFFD54A),
+         2},
+        {"EXCELLENT!",
+         {{0, Hex(0xFFF0B0), 1}, {0.5, Hex(0xFFA53A), 1}, {1, Hex(0xFF5A14), 1}},
+         Hex(0x5E1800),
+         Hex(0xFF9A3A),
+         3},
+        {"PERFECT!",
+         {{0, Hex(0xFFE2EC), 1}, {0.5, Hex(0xFF6A8E), 1}, {1, Hex(0xE8174F), 1}},
+         Hex(0x4E0622),
+         Hex(0xFF5C8A),
+         4},
         {"AMAZING!",
          {{0, Hex(0xFFF7B0), 1}, {0.35, Hex(0xFFB524), 1}, {0.7, Hex(0xFF4F7A), 1}, {1, Hex(0xB73DF2), 1}},
-         Hex(0x32084F), Hex(0xFF6AD5), 6},
+         Hex(0x32084F),
+         Hex(0xFF6AD5),
+         6},
     };
 }
 
@@ -1046,10 +1049,26 @@ std::vector<SheetDef> AllSheets() {
         Square("EmptyCell", CELL, DrawEmptyCell),
         Square("HintCell", CELL, DrawHintCell),
         Square("LaserPreviewCell", CELL, DrawLaserPreviewCell),
-        Square("LockCell", CELL, [=](Cr cr, double s) { DrawBlock(cr, s, lockBlock); DrawPadlock(cr, s); }),
-        Square("KeyCell", CELL, [=](Cr cr, double s) { DrawBlock(cr, s, keyBlock); DrawKey(cr, s); }),
-        Square("HammerCell", CELL, [=](Cr cr, double s) { DrawBlock(cr, s, hammerBlock); DrawHammer(cr, s); }),
-        Square("CrossLaserCell", CELL, [=](Cr cr, double s) { DrawBlock(cr, s, laserBlock); DrawCrossLaser(cr, s); }),
+        Square("LockCell", CELL,
+               [=](Cr cr, double s) {
+                   DrawBlock(cr, s, lockBlock);
+                   DrawPadlock(cr, s);
+               }),
+        Square("KeyCell", CELL,
+               [=](Cr cr, double s) {
+                   DrawBlock(cr, s, keyBlock);
+                   DrawKey(cr, s);
+               }),
+        Square("HammerCell", CELL,
+               [=](Cr cr, double s) {
+                   DrawBlock(cr, s, hammerBlock);
+                   DrawHammer(cr, s);
+               }),
+        Square("CrossLaserCell", CELL,
+               [=](Cr cr, double s) {
+                   DrawBlock(cr, s, laserBlock);
+                   DrawCrossLaser(cr, s);
+               }),
         Square("SlotOutlineCell", CELL, DrawSlotOutlineCell),
         Box("BoardFrame", 8 * CELL + 40, 8 * CELL + 40, DrawBoardFrame),
         Square("PowerSlot", 120, DrawPowerSlot),
@@ -1065,7 +1084,8 @@ std::vector<SheetDef> AllSheets() {
     };
     // The background is drawn at half resolution and shown at twice its size.
     for (SpriteDef& s : board.sprites)
-        if (s.name == "Background") s.pixelsPerUnit = 64;
+        if (s.name == "Background")
+            s.pixelsPerUnit = 64;
     sheets.push_back(board);
 
     SheetDef effects{"Effects", 1024, {}};
@@ -1073,7 +1093,8 @@ std::vector<SheetDef> AllSheets() {
                        Square("Spark", 32, DrawSpark)};
     for (std::size_t i = 0; i < GEM_COLOURS.size(); ++i) {
         const Rgb c = GEM_COLOURS[i];
-        effects.sprites.push_back(Square("Bloom_" + std::to_string(i), 128, [=](Cr cr, double s) { DrawBloom(cr, s, c); }));
+        effects.sprites.push_back(
+            Square("Bloom_" + std::to_string(i), 128, [=](Cr cr, double s) { DrawBloom(cr, s, c); }));
     }
     sheets.push_back(effects);
 
@@ -1101,7 +1122,8 @@ struct Placed {
 // list order, because the atlas order is what the game indexes by.
 std::vector<Placed> PackInRows(const SheetDef& sheet, int& width, int& height) {
     std::vector<std::size_t> order(sheet.sprites.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return sheet.sprites[a].h > sheet.sprites[b].h; });
 
@@ -1130,17 +1152,19 @@ void WriteText(const fs::path& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
     out.close();
-    if (!out) throw std::runtime_error("could not write " + path.string());
+    if (!out)
+        throw std::runtime_error("could not write " + path.string());
 }
 
 std::string AtlasText(const SheetDef& sheet, const std::vector<Placed>& placed) {
-    std::string text = "{\n  \"texture\": \"" + sheet.name + ".png\",\n  \"pixelsPerUnit\": " +
-                       std::to_string(PIXELS_PER_UNIT) + ",\n  \"sprites\": [\n";
+    std::string text = "{\n  \"texture\": \"" + sheet.name +
+                       ".png\",\n  \"pixelsPerUnit\": " + std::to_string(PIXELS_PER_UNIT) + ",\n  \"sprites\": [\n";
     for (std::size_t i = 0; i < placed.size(); ++i) {
         const Placed& p = placed[i];
-        Json entry{{"name", p.sprite->name}, {"x", p.x},         {"y", p.y},         {"w", p.sprite->w},
-                   {"h", p.sprite->h},       {"pivotX", 0.5},    {"pivotY", 0.5}};
-        if (p.sprite->pixelsPerUnit > 0) entry["pixelsPerUnit"] = p.sprite->pixelsPerUnit;
+        Json entry{{"name", p.sprite->name}, {"x", p.x},      {"y", p.y},     {"w", p.sprite->w},
+                   {"h", p.sprite->h},       {"pivotX", 0.5}, {"pivotY", 0.5}};
+        if (p.sprite->pixelsPerUnit > 0)
+            entry["pixelsPerUnit"] = p.sprite->pixelsPerUnit;
         text += "    " + entry.dump() + (i + 1 < placed.size() ? ",\n" : "\n");
     }
     return text + "  ]\n}\n";
@@ -1172,8 +1196,8 @@ void WriteSheet(const SheetDef& sheet, const fs::path& dir) {
         throw std::runtime_error("could not write " + png.string());
     const fs::path atlas = dir / (sheet.name + ".json");
     WriteText(atlas, AtlasText(sheet, placed));
-    std::cout << "artgen: wrote " << png.string() << " (" << width << " x " << height << ", "
-              << placed.size() << " sprites) and " << atlas.filename().string() << "\n";
+    std::cout << "artgen: wrote " << png.string() << " (" << width << " x " << height << ", " << placed.size()
+              << " sprites) and " << atlas.filename().string() << "\n";
 }
 
 }  // namespace
@@ -1182,7 +1206,8 @@ int main(int argc, char** argv) {
     try {
         const fs::path dir = ContentDir(argc, argv) / "sprites";
         fs::create_directories(dir);
-        for (const SheetDef& sheet : AllSheets()) WriteSheet(sheet, dir);
+        for (const SheetDef& sheet : AllSheets())
+            WriteSheet(sheet, dir);
         return 0;
     } catch (const std::exception& e) {
         std::cerr << "artgen: " << e.what() << "\n";

@@ -7,21 +7,20 @@
 //
 // Usage: levelgen [repository root or content dir]   (default: the current directory)
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "ContentDir.h"
-#include <vector>
 
 namespace {
 
@@ -45,11 +44,11 @@ using Shape = std::vector<Offset>;
 
 struct ShapeDesign {
     std::string name;
-    Shape cells;         // any placement; orientations are derived from it
-    int rotations;       // 1, 2 or 4 orientations, a quarter turn apart
-    int spriteIndex;     // a fixed colour for all orientations, or RANDOM_COLOUR
-    int frequency;       // 0: first two slots; non-zero: the third slot only
-    int minBestScore;    // the running score from which the shape is drawn
+    Shape cells;       // any placement; orientations are derived from it
+    int rotations;     // 1, 2 or 4 orientations, a quarter turn apart
+    int spriteIndex;   // a fixed colour for all orientations, or RANDOM_COLOUR
+    int frequency;     // 0: first two slots; non-zero: the third slot only
+    int minBestScore;  // the running score from which the shape is drawn
 };
 
 struct Entry {
@@ -67,19 +66,22 @@ Shape FromPicture(const std::vector<std::string>& rows) {
     const int height = static_cast<int>(rows.size());
     for (int row = 0; row < height; ++row)
         for (int col = 0; col < static_cast<int>(rows[row].size()); ++col)
-            if (rows[row][col] == '#') shape.push_back({col, height - 1 - row});
+            if (rows[row][col] == '#')
+                shape.push_back({col, height - 1 - row});
     return shape;
 }
 
 Shape RotateQuarterTurn(const Shape& shape) {
     Shape turned;
-    for (const Offset& c : shape) turned.push_back({c.y, -c.x});  // clockwise
+    for (const Offset& c : shape)
+        turned.push_back({c.y, -c.x});  // clockwise
     return turned;
 }
 
 Shape Translated(const Shape& shape, Offset by) {
     Shape moved;
-    for (const Offset& c : shape) moved.push_back({c.x + by.x, c.y + by.y});
+    for (const Offset& c : shape)
+        moved.push_back({c.x + by.x, c.y + by.y});
     return moved;
 }
 
@@ -170,8 +172,8 @@ std::vector<Entry> BuildEntries(const std::vector<ShapeDesign>& shapes) {
     for (const ShapeDesign& design : shapes) {
         Shape orientation = design.cells;
         for (int turn = 0; turn < design.rotations; ++turn) {
-            entries.push_back({nextId++, design.name, design.spriteIndex, design.frequency,
-                               design.minBestScore, CentredOnAnchor(orientation)});
+            entries.push_back({nextId++, design.name, design.spriteIndex, design.frequency, design.minBestScore,
+                               CentredOnAnchor(orientation)});
             orientation = RotateQuarterTurn(orientation);
         }
     }
@@ -185,58 +187,65 @@ std::vector<std::string> CatalogueProblems(const std::vector<Entry>& entries) {
         problems.push_back("entry id " + std::to_string(e.id) + " (" + e.shapeName + "): " + what);
     };
 
-    if (entries.empty()) problems.push_back("the catalogue is empty");
+    if (entries.empty())
+        problems.push_back("the catalogue is empty");
 
     std::set<int> ids;
     std::map<std::pair<std::string, int>, std::set<Shape>> orientationsPerShape;
     for (const Entry& e : entries) {
-        if (!ids.insert(e.id).second) report(e, "id used twice");
-        if (e.cells.empty()) report(e, "no cells");
+        if (!ids.insert(e.id).second)
+            report(e, "id used twice");
+        if (e.cells.empty())
+            report(e, "no cells");
         std::set<Offset> seen;
         for (const Offset& c : e.cells) {
             if (!seen.insert(c).second)
                 report(e, "two cells on (" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")");
             if (std::abs(c.x) > TEMPLATE_REACH || std::abs(c.y) > TEMPLATE_REACH)
-                report(e, "cell (" + std::to_string(c.x) + ", " + std::to_string(c.y) +
-                              ") is outside -2..2");
+                report(e, "cell (" + std::to_string(c.x) + ", " + std::to_string(c.y) + ") is outside -2..2");
         }
-        if (!seen.contains({0, 0})) report(e, "no cell at (0, 0)");
+        if (!seen.contains({0, 0}))
+            report(e, "no cell at (0, 0)");
         if (e.spriteIndex != RANDOM_COLOUR && (e.spriteIndex < 0 || e.spriteIndex >= COLOUR_COUNT))
             report(e, "spriteIndex " + std::to_string(e.spriteIndex) + " is not a gem colour");
-        if (e.minBestScore < 0) report(e, "negative minBestScore");
+        if (e.minBestScore < 0)
+            report(e, "negative minBestScore");
         if (!orientationsPerShape[{e.shapeName, e.frequency}].insert(e.cells).second)
             report(e, "repeats another orientation of the same shape");
     }
-    if (ids.size() < 2) problems.push_back("the whole catalogue needs at least two distinct ids");
+    if (ids.size() < 2)
+        problems.push_back("the whole catalogue needs at least two distinct ids");
 
     // A pool changes only where some entry's threshold is reached, so those scores suffice.
     std::set<int> thresholds{0};
-    for (const Entry& e : entries) thresholds.insert(e.minBestScore);
+    for (const Entry& e : entries)
+        thresholds.insert(e.minBestScore);
     for (int score : thresholds) {
         std::set<int> mainPool;
         std::set<int> thirdSlotPool;
         for (const Entry& e : entries) {
-            if (score < e.minBestScore) continue;
+            if (score < e.minBestScore)
+                continue;
             (e.frequency == 0 ? mainPool : thirdSlotPool).insert(e.id);
         }
         if (mainPool.size() == 1)
             problems.push_back("at score " + std::to_string(score) + " the main pool holds a single id");
         if (thirdSlotPool.size() == 1)
-            problems.push_back("at score " + std::to_string(score) +
-                               " the third-slot pool holds a single id");
+            problems.push_back("at score " + std::to_string(score) + " the third-slot pool holds a single id");
     }
     if (!entries.empty()) {
-        const bool mainPoolAtStart = std::any_of(entries.begin(), entries.end(), [](const Entry& e) {
-            return e.frequency == 0 && e.minBestScore == 0;
-        });
-        if (!mainPoolAtStart) problems.push_back("no main-pool piece is drawn at score 0");
+        const bool mainPoolAtStart = std::any_of(
+            entries.begin(), entries.end(), [](const Entry& e) { return e.frequency == 0 && e.minBestScore == 0; });
+        if (!mainPoolAtStart)
+            problems.push_back("no main-pool piece is drawn at score 0");
     }
     return problems;
 }
 
 Json EntryJson(const Entry& e) {
     Json cells = Json::array();
-    for (const Offset& c : e.cells) cells.push_back(Json{{"type", 0}, {"x", c.x}, {"y", c.y}});
+    for (const Offset& c : e.cells)
+        cells.push_back(Json{{"type", 0}, {"x", c.x}, {"y", c.y}});
     return Json{{"id", e.id},
                 {"spriteIndex", e.spriteIndex},
                 {"isMagicPattern", false},
@@ -248,8 +257,7 @@ Json EntryJson(const Entry& e) {
 // One entry per line keeps the file short and a diff of one piece readable.
 std::string LevelText(const std::vector<Entry>& entries) {
     std::string text = "{\n  \"noOfRow\": " + std::to_string(BOARD_SIZE) +
-                       ",\n  \"noOfColumn\": " + std::to_string(BOARD_SIZE) +
-                       ",\n  \"patternData\": [\n";
+                       ",\n  \"noOfColumn\": " + std::to_string(BOARD_SIZE) + ",\n  \"patternData\": [\n";
     for (std::size_t i = 0; i < entries.size(); ++i) {
         text += "    " + EntryJson(entries[i]).dump();
         text += (i + 1 < entries.size()) ? ",\n" : "\n";
@@ -262,7 +270,8 @@ void WriteFile(const fs::path& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
     out.close();
-    if (!out) throw std::runtime_error("could not write " + path.string());
+    if (!out)
+        throw std::runtime_error("could not write " + path.string());
 }
 
 void PrintSummary(const std::vector<Entry>& entries, const fs::path& path) {
@@ -271,12 +280,14 @@ void PrintSummary(const std::vector<Entry>& entries, const fs::path& path) {
     int thirdSlot = 0;
     for (const Entry& e : entries) {
         shapes.insert(e.shapeName);
-        if (e.frequency == 0 && e.minBestScore == 0) ++mainPoolAtStart;
-        if (e.frequency != 0) ++thirdSlot;
+        if (e.frequency == 0 && e.minBestScore == 0)
+            ++mainPoolAtStart;
+        if (e.frequency != 0)
+            ++thirdSlot;
     }
-    std::cout << "levelgen: wrote " << path.string() << ": " << entries.size() << " entries, "
-              << shapes.size() << " shapes, " << mainPoolAtStart << " in the main pool at score 0, "
-              << thirdSlot << " third-slot helpers\n";
+    std::cout << "levelgen: wrote " << path.string() << ": " << entries.size() << " entries, " << shapes.size()
+              << " shapes, " << mainPoolAtStart << " in the main pool at score 0, " << thirdSlot
+              << " third-slot helpers\n";
 }
 
 }  // namespace
@@ -286,7 +297,8 @@ int main(int argc, char** argv) {
         const std::vector<Entry> entries = BuildEntries(ShapeCatalogue());
         const std::vector<std::string> problems = CatalogueProblems(entries);
         if (!problems.empty()) {
-            for (const std::string& p : problems) std::cerr << "levelgen: " << p << "\n";
+            for (const std::string& p : problems)
+                std::cerr << "levelgen: " << p << "\n";
             std::cerr << "levelgen: catalogue rejected, nothing written\n";
             return 1;
         }

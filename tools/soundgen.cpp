@@ -68,8 +68,10 @@ public:
         const long taper = std::min(count / 4, static_cast<long>(0.004 * SAMPLE_RATE));
         for (long i = 0; i < count; ++i) {
             const long at = first + i;
-            if (at < 0) continue;
-            if (at >= static_cast<long>(samples.size())) break;
+            if (at < 0)
+                continue;
+            if (at >= static_cast<long>(samples.size()))
+                break;
             double gain = 1.0;
             if (const long left = count - 1 - i; left < taper)
                 gain = 0.5 - 0.5 * std::cos(std::numbers::pi * static_cast<double>(left) / static_cast<double>(taper));
@@ -88,17 +90,21 @@ private:
 
 // Attack in seconds, then an exponential fall with the given time constant.
 double Percussive(double t, double attack, double decay) {
-    if (t < 0.0) return 0.0;
+    if (t < 0.0)
+        return 0.0;
     const double rise = attack > 0.0 ? std::min(1.0, t / attack) : 1.0;
     return rise * rise * (3.0 - 2.0 * rise) * std::exp(-std::max(0.0, t - attack) / decay);
 }
 
 // A held note: smooth attack, flat, smooth release to zero at `length`.
 double Held(double t, double length, double attack, double release) {
-    if (t < 0.0 || t > length) return 0.0;
+    if (t < 0.0 || t > length)
+        return 0.0;
     double g = 1.0;
-    if (t < attack) g = 0.5 - 0.5 * std::cos(std::numbers::pi * t / attack);
-    if (t > length - release) g *= 0.5 - 0.5 * std::cos(std::numbers::pi * (length - t) / release);
+    if (t < attack)
+        g = 0.5 - 0.5 * std::cos(std::numbers::pi * t / attack);
+    if (t > length - release)
+        g *= 0.5 - 0.5 * std::cos(std::numbers::pi * (length - t) / release);
     return g;
 }
 
@@ -141,8 +147,8 @@ private:
 // ---- Voices -------------------------------------------------------------------------
 
 // A sine whose pitch glides exponentially from `fromHz` to `toHz` over `glide` seconds.
-void Sweep(Track& track, double start, double length, double fromHz, double toHz, double glide,
-           double amp, double attack, double decay) {
+void Sweep(Track& track, double start, double length, double fromHz, double toHz, double glide, double amp,
+           double attack, double decay) {
     double phase = 0.0;
     track.Mix(start, length, [=](double t) mutable {
         const double k = std::min(1.0, t / glide);
@@ -168,8 +174,7 @@ void Pluck(Track& track, double start, double hz, double amp, double decay,
 
 // A two-operator FM bell: the inharmonic ratio gives the metallic shimmer, the
 // modulation index falls with time so the strike is bright and the tail pure.
-void Bell(Track& track, double start, double hz, double amp, double decay, double ratio = 3.5,
-          double index = 2.5) {
+void Bell(Track& track, double start, double hz, double amp, double decay, double ratio = 3.5, double index = 2.5) {
     const double length = std::min(decay * 6.0, track.Seconds() - start);
     track.Mix(start, length, [=](double t) {
         const double env = Percussive(t, 0.003, decay);
@@ -196,18 +201,18 @@ void Brass(Track& track, double start, double length, double hz, double amp) {
         const double open = std::min(1.0, t / 0.06);
         const double p = TWO_PI * hz * (1.0 + 0.003 * std::sin(TWO_PI * 6.0 * t)) * t;
         double v = 0.0;
-        for (int n = 1; n <= 7; ++n) v += std::sin(n * p) / n * (n == 1 ? 1.0 : open * std::pow(0.8, n));
+        for (int n = 1; n <= 7; ++n)
+            v += std::sin(n * p) / n * (n == 1 ? 1.0 : open * std::pow(0.8, n));
         return amp * Held(t, length, 0.015, 0.12) * v;
     });
 }
 
 // A burst of band-passed noise shaped by a percussive envelope.
-void NoiseBurst(Track& track, Random& random, double start, double length, double centreHz, double q,
-                double amp, double attack, double decay) {
+void NoiseBurst(Track& track, Random& random, double start, double length, double centreHz, double q, double amp,
+                double attack, double decay) {
     BandPass filter(centreHz, q);
-    track.Mix(start, length, [&](double t) {
-        return amp * Percussive(t, attack, decay) * filter.Process(random.Bipolar());
-    });
+    track.Mix(start, length,
+              [&](double t) { return amp * Percussive(t, attack, decay) * filter.Process(random.Bipolar()); });
 }
 
 // One hand clap: a few very close noise bursts (the hands never meet at once), then a
@@ -221,8 +226,7 @@ void Clap(Track& track, Random& random, double start, double amp, double centreH
 }
 
 // A crowd of clappers: claps scattered over the length, thinning out towards the end.
-void Applause(Track& track, Random& random, double start, double length, double clapsPerSecond,
-              double amp) {
+void Applause(Track& track, Random& random, double start, double length, double clapsPerSecond, double amp) {
     const int claps = static_cast<int>(clapsPerSecond * length);
     for (int i = 0; i < claps; ++i) {
         const double at = start + length * std::pow(random.Uniform(), 1.6);
@@ -232,8 +236,8 @@ void Applause(Track& track, Random& random, double start, double length, double 
 }
 
 // A glittering sprinkle of tiny high bells.
-void Sparkle(Track& track, Random& random, double start, double length, int count, double lowHz,
-             double highHz, double amp) {
+void Sparkle(Track& track, Random& random, double start, double length, int count, double lowHz, double highHz,
+             double amp) {
     for (int i = 0; i < count; ++i) {
         const double at = start + length * random.Uniform();
         const double hz = lowHz * std::pow(highHz / lowHz, random.Uniform());
@@ -281,7 +285,8 @@ void ComposeClap(Track& s, Random& r, int level) {
     const double body = 0.25 + 0.17 * level;
     Applause(s, r, 0.0, body, 10.0 + 9.0 * level, 0.55);
     Clap(s, r, 0.0, 0.9, 1500.0);
-    if (level >= 2) Clap(s, r, 0.11, 0.8, 1400.0);
+    if (level >= 2)
+        Clap(s, r, 0.11, 0.8, 1400.0);
 
     // A rising major arpeggio: one note more, and a tone higher, per level.
     const std::array<int, 7> steps{0, 4, 7, 12, 16, 19, 24};
@@ -289,9 +294,10 @@ void ComposeClap(Track& s, Random& r, int level) {
     const int notes = std::min(7, level + 1);
     const double gap = 0.07 - 0.004 * level;
     for (int i = 0; i < notes; ++i)
-        Bell(s, 0.02 + gap * i, NoteHz(root + steps[static_cast<std::size_t>(i)]), 0.32, 0.18 + 0.03 * level,
-             2.0, 0.6 + 0.25 * level);
-    if (level >= 4) Sparkle(s, r, 0.1, body, 6 * level, 3000.0, 6500.0, 0.08 + 0.015 * level);
+        Bell(s, 0.02 + gap * i, NoteHz(root + steps[static_cast<std::size_t>(i)]), 0.32, 0.18 + 0.03 * level, 2.0,
+             0.6 + 0.25 * level);
+    if (level >= 4)
+        Sparkle(s, r, 0.1, body, 6 * level, 3000.0, 6500.0, 0.08 + 0.015 * level);
     if (level >= 5)  // a held chord to crown the biggest combos
         for (int step : {0, 4, 7, 12})
             Mellow(s, 0.02 + gap * notes, body - 0.05, NoteHz(root + step), 0.09, 0.3);
@@ -300,9 +306,12 @@ void ComposeClap(Track& s, Random& r, int level) {
 // Bright fanfare: a quick brass arpeggio up to a held chord, with a bell sparkle.
 void ComposeAchievement(Track& s, Random& r) {
     const std::array<int, 4> run{72, 76, 79, 84};
-    for (std::size_t i = 0; i < run.size(); ++i) Brass(s, 0.09 * i, 0.16, NoteHz(run[i]), 0.22);
-    for (int note : {72, 76, 79, 84}) Brass(s, 0.36, 0.8, NoteHz(note), 0.13);
-    for (std::size_t i = 0; i < run.size(); ++i) Bell(s, 0.09 * i, NoteHz(run[i] + 12), 0.18, 0.2, 2.0, 1.0);
+    for (std::size_t i = 0; i < run.size(); ++i)
+        Brass(s, 0.09 * i, 0.16, NoteHz(run[i]), 0.22);
+    for (int note : {72, 76, 79, 84})
+        Brass(s, 0.36, 0.8, NoteHz(note), 0.13);
+    for (std::size_t i = 0; i < run.size(); ++i)
+        Bell(s, 0.09 * i, NoteHz(run[i] + 12), 0.18, 0.2, 2.0, 1.0);
     Sparkle(s, r, 0.36, 0.7, 22, 2500.0, 6500.0, 0.08);
 }
 
@@ -326,7 +335,8 @@ void ComposeGameover(Track& s, Random&) {
         const double len = i + 1 == phrase.size() ? 0.62 : 0.3;
         Mellow(s, at, len, NoteHz(phrase[i]), 0.3, i + 1 == phrase.size() ? 0.4 : 0.1);
     }
-    for (int note : {57, 64}) Mellow(s, 0.74, 0.72, NoteHz(note), 0.14, 0.45);
+    for (int note : {57, 64})
+        Mellow(s, 0.74, 0.72, NoteHz(note), 0.14, 0.45);
 }
 
 // A hopeful two-note prompt: a rising fourth on a marimba-like tone.
@@ -392,7 +402,8 @@ void ComposeButtonClick(Track& s, Random& r) {
 // Short upbeat "go": three quick plucks up the chord and a bright accent on top.
 void ComposeReady(Track& s, Random& r) {
     const std::array<int, 3> run{67, 72, 76};
-    for (std::size_t i = 0; i < run.size(); ++i) Pluck(s, 0.085 * i, NoteHz(run[i]), 0.4, 0.09);
+    for (std::size_t i = 0; i < run.size(); ++i)
+        Pluck(s, 0.085 * i, NoteHz(run[i]), 0.4, 0.09);
     Brass(s, 0.255, 0.35, NoteHz(79), 0.2);
     Brass(s, 0.255, 0.35, NoteHz(84), 0.14);
     Bell(s, 0.255, NoteHz(91), 0.16, 0.2, 2.0, 1.0);
@@ -451,9 +462,12 @@ void Fade(std::vector<double>& data, double fadeIn, double fadeOut) {
 
 void Normalise(std::vector<double>& data, double peak) {
     double loudest = 0.0;
-    for (double x : data) loudest = std::max(loudest, std::abs(x));
-    if (loudest <= 0.0) throw std::runtime_error("silent sound");
-    for (double& x : data) x *= peak / loudest;
+    for (double x : data)
+        loudest = std::max(loudest, std::abs(x));
+    if (loudest <= 0.0)
+        throw std::runtime_error("silent sound");
+    for (double& x : data)
+        x *= peak / loudest;
 }
 
 std::vector<std::int16_t> ToPcm16(const std::vector<double>& data) {
@@ -465,7 +479,8 @@ std::vector<std::int16_t> ToPcm16(const std::vector<double>& data) {
 }
 
 void PutLe(std::ofstream& out, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
+    for (int i = 0; i < bytes; ++i)
+        out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
 // Canonical 44-byte RIFF header, 16-bit PCM mono.
@@ -475,18 +490,20 @@ void WriteWav(const fs::path& path, const std::vector<std::int16_t>& pcm) {
     out.write("RIFF", 4);
     PutLe(out, 36 + dataBytes, 4);
     out.write("WAVEfmt ", 8);
-    PutLe(out, 16, 4);               // fmt chunk size
-    PutLe(out, 1, 2);                // PCM
-    PutLe(out, 1, 2);                // mono
+    PutLe(out, 16, 4);  // fmt chunk size
+    PutLe(out, 1, 2);   // PCM
+    PutLe(out, 1, 2);   // mono
     PutLe(out, SAMPLE_RATE, 4);
     PutLe(out, SAMPLE_RATE * 2, 4);  // byte rate
     PutLe(out, 2, 2);                // block align
     PutLe(out, 16, 2);               // bits per sample
     out.write("data", 4);
     PutLe(out, dataBytes, 4);
-    for (std::int16_t s : pcm) PutLe(out, static_cast<std::uint16_t>(s), 2);
+    for (std::int16_t s : pcm)
+        PutLe(out, static_cast<std::uint16_t>(s), 2);
     out.close();
-    if (!out) throw std::runtime_error("could not write " + path.string());
+    if (!out)
+        throw std::runtime_error("could not write " + path.string());
 }
 
 }  // namespace

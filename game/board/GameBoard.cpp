@@ -142,9 +142,7 @@ std::vector<GridCell*> Filled(const std::vector<GridCell*>& cells) {
     return out;
 }
 
-std::vector<engine::Ref<GridCell>> Refs(const std::vector<GridCell*>& cells) {
-    return {cells.begin(), cells.end()};
-}
+std::vector<engine::Ref<GridCell>> Refs(const std::vector<GridCell*>& cells) { return {cells.begin(), cells.end()}; }
 
 std::vector<std::string> NamesOf(const std::vector<GridCell*>& cells) {
     std::vector<std::string> names;
@@ -213,7 +211,8 @@ struct Clearing {
         std::stable_sort(left.begin(), left.end(), [](const GridCell* a, const GridCell* b) { return a->X > b->X; });
         std::stable_sort(right.begin(), right.end(), [](const GridCell* a, const GridCell* b) { return a->X < b->X; });
         std::stable_sort(top.begin(), top.end(), [](const GridCell* a, const GridCell* b) { return a->Y < b->Y; });
-        std::stable_sort(bottom.begin(), bottom.end(), [](const GridCell* a, const GridCell* b) { return a->Y > b->Y; });
+        std::stable_sort(bottom.begin(), bottom.end(),
+                         [](const GridCell* a, const GridCell* b) { return a->Y > b->Y; });
     }
 };
 
@@ -246,13 +245,6 @@ GameBoard* GameBoard::instance_ = nullptr;
 // --- Start-up and the board ------------------------------------------------------------
 
 void GameBoard::Awake() { instance_ = this; }
-
-// A scene that simply ends runs no OnDestroy, so the instance is also let go here.
-GameBoard::~GameBoard() {
-    if (instance_ == this) {
-        instance_ = nullptr;
-    }
-}
 
 void GameBoard::OnDestroy() {
     if (instance_ == this) {
@@ -304,8 +296,8 @@ void GameBoard::ShowStoredScores() {
 
 bool GameBoard::GenerateGridCell() {
     lastAdSeenTime = engine::Time::Now();
-    PreferenceManager::SetTotalMatchCount(PreferenceManager::TotalMatchCount() + 1);
-    PreferenceManager::SetMatchCountInterstitial(PreferenceManager::MatchCountInterstitial() + 1);
+    PreferenceManager::SetTotalMatchCount(engine::SaturatingAdd(PreferenceManager::TotalMatchCount(), 1));
+    PreferenceManager::SetMatchCountInterstitial(engine::SaturatingAdd(PreferenceManager::MatchCountInterstitial(), 1));
     ResetSingleMatchFound();
     DestroyBoard();
     if (!LoadLevel() || !BuildGridCells()) {
@@ -357,7 +349,7 @@ bool GameBoard::LoadLevel() {
         levelError_ = error.empty() ? std::string("level file: it could not be read") : error;
         gridData.reset();
         engine::Debug::LogError(levelError_);
-        engine::Application::Quit();
+        engine::Application::Quit(engine::Application::kExitFailure, levelError_);
         return false;
     }
     levelError_.clear();
@@ -396,8 +388,8 @@ bool GameBoard::BuildGridCells() {
             cell->X = i;
             cell->Y = j;
             engine::Transform& t = object->transform();
-            t.SetPosition({minX + pitchX * (static_cast<float>(i) + 0.5F), minY + pitchY * (static_cast<float>(j) + 0.5F),
-                           0.0F});
+            t.SetPosition(
+                {minX + pitchX * (static_cast<float>(i) + 0.5F), minY + pitchY * (static_cast<float>(j) + 0.5F), 0.0F});
             const engine::Vector3 templateScale = t.localScale();
             t.SetLocalScale({templateScale.x * scaleMultiplier_, templateScale.y * scaleMultiplier_, 0.0F});
             SetFace(cell, nullptr);
@@ -413,8 +405,9 @@ bool GameBoard::BuildGridCells() {
 }
 
 engine::SpritePtr GameBoard::GetSprite(const std::vector<engine::SpritePtr>& sprites, const std::string& name) {
-    const auto found = std::find_if(sprites.begin(), sprites.end(),
-                                    [&name](const engine::SpritePtr& sprite) { return sprite && sprite->name() == name; });
+    const auto found = std::find_if(sprites.begin(), sprites.end(), [&name](const engine::SpritePtr& sprite) {
+        return sprite && sprite->name() == name;
+    });
     return found != sprites.end() ? *found : nullptr;
 }
 
@@ -603,7 +596,7 @@ std::vector<GridCell*>& GameBoard::FindPattern(Pattern* pattern) {
     const int targetType = CellType(base->Cell);
     const int accepted = targetType == CellData::NORMAL ? CellData::HAMMER
                          : targetType == CellData::LOCK ? CellData::KEY
-                                                         : -1;
+                                                        : -1;
     if (FirstCellType(*pattern) != accepted) {
         return matchedGridCells;
     }
@@ -809,7 +802,9 @@ engine::Routine GameBoard::ValidateDropPattern(engine::Ref<Pattern> dropPattern)
     pattern = dropPattern.get();
     int points = (pattern != nullptr ? static_cast<int>(pattern->Cells().size()) : 0) + breakPoint;
     if (isMagic) {
-        points += cellType == CellData::HAMMER ? kHammerPoints : cellType == CellData::KEY ? kKeyPoints : kCrossLaserPoints;
+        points += cellType == CellData::HAMMER ? kHammerPoints
+                  : cellType == CellData::KEY  ? kKeyPoints
+                                               : kCrossLaserPoints;
     }
     SetCurrentPointToScore(points, true);
     if (totalRowColumn > 0) {
@@ -891,7 +886,8 @@ void GameBoard::PlaceEffect(engine::GameObject* effect, engine::Vector3 position
 engine::GameObject* GameBoard::TakeBloomEffect(int colourIndex) {
     const std::string name = "BloomEffect" + std::to_string(colourIndex);
     for (const engine::Ref<engine::GameObject>& member : bloomEffects) {
-        if (engine::GameObject* effect = member.get(); effect != nullptr && !effect->activeSelf() && effect->name() == name) {
+        if (engine::GameObject* effect = member.get();
+            effect != nullptr && !effect->activeSelf() && effect->name() == name) {
             return effect;
         }
     }
@@ -1013,7 +1009,7 @@ engine::Routine GameBoard::UpdateScore(int oldScore, int newScore, engine::Ref<e
         }
         // Big steps first so that any gap closes in a few frames; there is no step of 10,000.
         const std::int64_t diff = newScore - current;
-        const std::int64_t step = diff > 10'000'000 ? 10'000'000
+        const std::int64_t step = diff > 10'000'000  ? 10'000'000
                                   : diff > 1'000'000 ? 1'000'000
                                   : diff > 100'000   ? 100'000
                                   : diff > 1'000     ? 1'000

@@ -403,8 +403,7 @@ void Pattern::LinkCellsToBoard() {
     }
     for (Cell* cell : cells_) {
         GridCell* gridCell = board->GetCorrespondingGridCell(
-            matchedGridCells_, baseGridCell,
-            engine::Vector2{static_cast<float>(cell->X), static_cast<float>(cell->Y)});
+            matchedGridCells_, baseGridCell, engine::Vector2{static_cast<float>(cell->X), static_cast<float>(cell->Y)});
         if (gridCell == nullptr) {
             continue;
         }

@@ -9,12 +9,16 @@
 
 #include "engine/Application.h"
 #include "engine/Debug.h"
+#include "engine/JsonDepth.h"
+#include "engine/TextFile.h"
 
 namespace game {
 
 namespace {
 
 constexpr int kLayoutReach = 2;  // cells sit at -2..2 from the anchor
+constexpr int kMaxBoardSide = 20;
+constexpr std::size_t kMaxLevelFileBytes = 4U * 1024U * 1024U;
 
 template <class Project>
 int LargestOf(const std::vector<CellData>& cells, Project project) {
@@ -46,6 +50,12 @@ bool CheckBoard(const GridData& grid, std::string* error) {
     if (grid.noOfRow <= 0 || grid.noOfRow != grid.noOfColumn) {
         return Fail(error, "the board must be square with at least one cell, not noOfRow " +
                                std::to_string(grid.noOfRow) + " x noOfColumn " + std::to_string(grid.noOfColumn));
+    }
+    // A board is built cell by cell at start: a huge one would take seconds and gigabytes.
+    if (grid.noOfRow > kMaxBoardSide) {
+        return Fail(error, "the board may have at most " + std::to_string(kMaxBoardSide) + " x " +
+                               std::to_string(kMaxBoardSide) + " cells, not " + std::to_string(grid.noOfRow) + " x " +
+                               std::to_string(grid.noOfColumn));
     }
     if (grid.patternData.empty()) {
         return Fail(error, "the piece catalogue (patternData) is empty");
@@ -168,22 +178,13 @@ std::unique_ptr<PatternData> PatternData::DeepClone() const {
 
 std::string LoadLevelText(std::string* error) {
     const std::filesystem::path file = engine::Application::contentPath() / "GameLevel.json";
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        if (error != nullptr) {
-            *error = "level file: cannot read " + file.string();
-        }
+    std::string readError;
+    std::optional<std::string> text = engine::ReadTextFile(file, kMaxLevelFileBytes, &readError);
+    if (!text) {
+        Fail(error, "cannot read " + file.string() + ": " + readError);
         return {};
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        if (error != nullptr) {
-            *error = "level file: reading " + file.string() + " failed";
-        }
-        return {};
-    }
-    return std::move(text).str();
+    return std::move(*text);
 }
 
 std::optional<GridData> LoadGridData(const std::string& jsonText, std::string* error) {
@@ -206,6 +207,40 @@ std::optional<GridData> LoadGridData(const std::string& jsonText, std::string* e
     }
     WarnAboutOddEntries(*grid);
     return grid;
+}
+
+int AppUpdateData::CurrentBuildNumber() const {
+    return engine::Application::platform() == engine::RuntimePlatform::IPhonePlayer ? iosBuildNumber
+                                                                                    : androidBuildNumber;
+}
+
+namespace {
+// Configuration texts come from the backend: bounded before they reach the parser.
+template <class T>
+std::optional<T> ParseConfigurationText(std::string_view text) {
+    if (text.empty() || text.size() > GameData::kMaxTextBytes || !engine::JsonDepthWithin(text, GameData::kMaxDepth)) {
+        return std::nullopt;
+    }
+    return engine::ParseRecord<T>(text, nullptr);
+}
+}  // namespace
+
+std::optional<GameData> GameData::Parse(std::string_view text) { return ParseConfigurationText<GameData>(text); }
+
+std::optional<RequestResult> RequestResult::Parse(std::string_view text) {
+    return ParseConfigurationText<RequestResult>(text);
+}
+
+std::string LoadGameDataText() {
+    const std::filesystem::path file = engine::Application::contentPath() / "GameData.json";
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in || text.str().empty()) {
+        engine::Debug::LogError("the built-in configuration " + file.string() + " cannot be read");
+        return {};
+    }
+    return std::move(text).str();
 }
 
 }  // namespace game

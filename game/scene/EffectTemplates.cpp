@@ -13,8 +13,8 @@ namespace game {
 namespace {
 
 // Matches the gem sheets: red, orange, yellow, green, cyan, blue, purple, pink.
-constexpr std::array<unsigned, EffectTemplates::kColourCount> kGemColours{
-    0xDC404E, 0xE68124, 0xE6BE31, 0x4BC157, 0x27BCD4, 0x3B6DDD, 0x8F54DB, 0xE659A8};
+constexpr std::array<unsigned, EffectTemplates::kColourCount> kGemColours{0xDC404E, 0xE68124, 0xE6BE31, 0x4BC157,
+                                                                          0x27BCD4, 0x3B6DDD, 0x8F54DB, 0xE659A8};
 
 engine::SpritePtr EffectSprite(const std::string& name) {
     const auto sheet = engine::SpriteSheet::Load("Effects");

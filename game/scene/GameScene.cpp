@@ -18,6 +18,7 @@
 #include "engine/UIButton.h"
 #include "engine/UIImage.h"
 #include "engine/UIText.h"
+#include "game/android/InstallTracker.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/SoundName.h"
 #include "game/board/Cell.h"
@@ -31,6 +32,7 @@
 #include "game/scene/PatternTemplate.h"
 #include "game/scene/PointTextTemplate.h"
 #include "game/scene/SceneLayout.h"
+#include "game/services/GameUtility.h"
 
 namespace game {
 
@@ -108,15 +110,24 @@ struct SoundSetting {
 AudioManager* BuildAudioManager(Scene& scene) {
     // Louder and more important for the sounds that reward the player.
     static constexpr std::array<SoundSetting, 18> kSounds{{
-        {SoundName::Ready, 0.6F, 128},        {SoundName::BlockBreak, 0.55F, 96},
-        {SoundName::Clap1, 0.65F, 64},        {SoundName::Clap2, 0.7F, 64},
-        {SoundName::Clap3, 0.7F, 64},         {SoundName::Clap4, 0.75F, 64},
-        {SoundName::Clap5, 0.75F, 64},        {SoundName::Clap6, 0.8F, 64},
-        {SoundName::Achievement, 0.8F, 32},   {SoundName::Countdown, 0.5F, 128},
-        {SoundName::Gameover, 0.7F, 32},      {SoundName::MagicCellPopUp, 0.7F, 64},
-        {SoundName::Hammer, 0.7F, 96},        {SoundName::Key, 0.7F, 96},
-        {SoundName::AdBreak, 0.5F, 128},      {SoundName::ButtonClick, 0.5F, 160},
-        {SoundName::BlockPlaced, 0.6F, 96},   {SoundName::GameoverRechance, 0.7F, 64},
+        {SoundName::Ready, 0.6F, 128},
+        {SoundName::BlockBreak, 0.55F, 96},
+        {SoundName::Clap1, 0.65F, 64},
+        {SoundName::Clap2, 0.7F, 64},
+        {SoundName::Clap3, 0.7F, 64},
+        {SoundName::Clap4, 0.75F, 64},
+        {SoundName::Clap5, 0.75F, 64},
+        {SoundName::Clap6, 0.8F, 64},
+        {SoundName::Achievement, 0.8F, 32},
+        {SoundName::Countdown, 0.5F, 128},
+        {SoundName::Gameover, 0.7F, 32},
+        {SoundName::MagicCellPopUp, 0.7F, 64},
+        {SoundName::Hammer, 0.7F, 96},
+        {SoundName::Key, 0.7F, 96},
+        {SoundName::AdBreak, 0.5F, 128},
+        {SoundName::ButtonClick, 0.5F, 160},
+        {SoundName::BlockPlaced, 0.6F, 96},
+        {SoundName::GameoverRechance, 0.7F, 64},
     }};
     GameObject* object = CreateAt(scene, "AudioManager", {0.0F, 0.0F, 0.0F});
     auto* audioManager = object->AddComponent<AudioManager>();
@@ -175,8 +186,8 @@ engine::UIText* BuildBestScore(Scene& scene, engine::Canvas& canvas) {
     const Vector2 topLeft{0.0F, 1.0F};
     const float y = -SceneLayout::kHeaderFromTop;
     AddImage(scene, canvas, "BestScoreIcon", "BestScoreIcon", topLeft, {SceneLayout::kSideMargin, y}, {56.0F, 56.0F});
-    auto* text = AddUI<engine::UIText>(scene, canvas, "BestScoreText", topLeft,
-                                       {SceneLayout::kSideMargin + 34.0F, y}, {260.0F, 56.0F});
+    auto* text = AddUI<engine::UIText>(scene, canvas, "BestScoreText", topLeft, {SceneLayout::kSideMargin + 34.0F, y},
+                                       {260.0F, 56.0F});
     text->pivot = {0.0F, 0.5F};
     text->alignment = engine::TextAlign::Left;
     text->text = "0";
@@ -207,8 +218,8 @@ CustomSlider* BuildChestBar(Scene& scene, engine::Canvas& canvas) {
     engine::UIImage* fill = AddImage(scene, canvas, "ChestBarFill", "ChestBarFill", top, barPosition, barSize);
     fill->preserveAspect = false;
     fill->fillAmount = 0.0F;
-    AddImage(scene, canvas, "ChestIcon", "ChestIcon", top, {barPosition.x + barSize.x * 0.5F + 30.0F, barPosition.y + 6.0F},
-             {88.0F, 88.0F});
+    AddImage(scene, canvas, "ChestIcon", "ChestIcon", top,
+             {barPosition.x + barSize.x * 0.5F + 30.0F, barPosition.y + 6.0F}, {88.0F, 88.0F});
     auto* slider = back->gameObject().AddComponent<CustomSlider>();
     slider->fillImage = fill;
     return slider;
@@ -232,9 +243,10 @@ Header BuildHeader(Scene& scene) {
 engine::SpritePtr CellAreaSprite() {
     constexpr int kPixels = 2;
     static const engine::SpritePtr sprite = [] {
-        auto texture = engine::Texture::FromPixels(kPixels, kPixels, std::vector<std::uint8_t>(kPixels * kPixels * 4, 0));
-        return std::make_shared<const engine::Sprite>("BoardCellArea", texture, engine::PixelRect{0, 0, kPixels, kPixels},
-                                                      Vector2{0.5F, 0.5F},
+        auto texture =
+            engine::Texture::FromPixels(kPixels, kPixels, std::vector<std::uint8_t>(kPixels * kPixels * 4, 0));
+        return std::make_shared<const engine::Sprite>("BoardCellArea", texture,
+                                                      engine::PixelRect{0, 0, kPixels, kPixels}, Vector2{0.5F, 0.5F},
                                                       static_cast<float>(kPixels) / SceneLayout::kBoardSize);
     }();
     return sprite;
@@ -253,8 +265,9 @@ GameObject* BuildGridContainer(Scene& scene) {
     const float firstCell = -SceneLayout::kBoardSize * 0.5F + SceneLayout::kCellSize * 0.5F;
     for (int y = 0; y < SceneLayout::kBoardCells; ++y) {
         for (int x = 0; x < SceneLayout::kBoardCells; ++x) {
-            GameObject* back = CreateAt(scene, "CellBack", {firstCell + static_cast<float>(x) * SceneLayout::kCellSize,
-                                                            firstCell + static_cast<float>(y) * SceneLayout::kCellSize, 0.0F},
+            GameObject* back = CreateAt(scene, "CellBack",
+                                        {firstCell + static_cast<float>(x) * SceneLayout::kCellSize,
+                                         firstCell + static_cast<float>(y) * SceneLayout::kCellSize, 0.0F},
                                         &frame->transform());
             AddSprite(*back, emptyCell, SceneLayout::kBoardFrameOrder);
         }
@@ -367,7 +380,8 @@ engine::AnimationClip ClapPopClip() {
                                {0.34F, kSize},
                                {0.85F, kSize},
                                {1.15F, 1.1F * kSize}}));
-    clip.curves.push_back({"", engine::AnimatedProperty::Alpha, {{0.0F, 0.0F}, {0.08F, 1.0F}, {0.85F, 1.0F}, {1.15F, 0.0F}}});
+    clip.curves.push_back(
+        {"", engine::AnimatedProperty::Alpha, {{0.0F, 0.0F}, {0.08F, 1.0F}, {0.85F, 1.0F}, {1.15F, 0.0F}}});
     clip.events.push_back({1.15F, "OnAnimationEnd"});
     return clip;
 }
@@ -376,7 +390,8 @@ ClapText* BuildClapText(Scene& scene) {
     const Vector2 centre = SceneLayout::kBoardCentre;
     GameObject* holder = CreateAt(scene, "ClapTextHolder", {centre.x, centre.y, 0.0F});
     GameObject* object = CreateAt(scene, "ClapText", {0.0F, 0.0F, 0.0F}, &holder->transform());
-    engine::SpriteRenderer* renderer = AddSprite(*object, SheetSprite("ClapText", "ClapText_Good"), SceneLayout::kClapTextOrder);
+    engine::SpriteRenderer* renderer =
+        AddSprite(*object, SheetSprite("ClapText", "ClapText_Good"), SceneLayout::kClapTextOrder);
     auto* clapText = object->AddComponent<ClapText>();
     clapText->spriteRenderer = renderer;
     auto* animator = object->AddComponent<engine::Animator>();
@@ -424,6 +439,8 @@ GameScene::Objects GameScene::Build(engine::Scene& scene) {
     // Every piece is made under this object.
     GameObject* pieces = CreateAt(scene, "Board", {0.0F, 0.0F, 0.0F});
     objects.clapText = BuildClapText(scene);
+    // The referrer plugin answers the object of this name.
+    CreateAt(scene, "InstallTracker", {0.0F, 0.0F, 0.0F})->AddComponent<InstallTracker>();
 
     GameObject* boardObject = CreateAt(scene, "GameBoard", {0.0F, 0.0F, 0.0F});
     auto* board = boardObject->AddComponent<GameBoard>();
@@ -438,6 +455,7 @@ GameScene::Objects GameScene::Build(engine::Scene& scene) {
     SetBoardTemplates(*board);
     SetBoardSprites(*board);
     objects.gameBoard = board;
+    objects.gameUtility = CreateAt(scene, "GameUtility", {0.0F, 0.0F, 0.0F})->AddComponent<GameUtility>();
     return objects;
 }
 

@@ -21,7 +21,8 @@ public:
     static engine::GameObject* Build(engine::Scene& scene, engine::Transform* parent);
     // The 25 cell objects under container, laid out as a piece lays out its cells; used by
     // the slot outlines too.
-    static void BuildCellGrid(engine::Scene& scene, engine::GameObject& container, bool withColliders, int sortingOrder);
+    static void BuildCellGrid(engine::Scene& scene, engine::GameObject& container, bool withColliders,
+                              int sortingOrder);
     static engine::AnimationClip AppearClip();
 };
 

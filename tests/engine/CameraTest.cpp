@@ -2,6 +2,8 @@
 // window sizes phones and desktops give us.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "engine/Camera.h"
 #include "engine/Scene.h"
 #include "engine/backend/headless/HeadlessBackend.h"
@@ -17,6 +19,8 @@ struct WindowCase {
     engine::ViewRect view;
     float pixelsPerUnit;
 };
+
+void PrintTo(const WindowCase& c, std::ostream* out) { *out << "a " << c.width << " x " << c.height << " window"; }
 
 class CameraTest : public ::testing::TestWithParam<WindowCase> {
 protected:

@@ -1,5 +1,6 @@
 // Headless screenshots: the pixels of a captured frame show what the scene holds.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -20,8 +21,6 @@
 #include "engine/UIImage.h"
 #include "engine/UIText.h"
 #include "engine/backend/headless/HeadlessBackend.h"
-
-#include <unistd.h>
 
 namespace {
 
@@ -45,8 +44,8 @@ SpritePtr SolidSprite(Color color, float width = 1.0F, float height = 1.0F) {
         rgba.insert(rgba.end(), {static_cast<std::uint8_t>(color.r * 255), static_cast<std::uint8_t>(color.g * 255),
                                  static_cast<std::uint8_t>(color.b * 255), static_cast<std::uint8_t>(color.a * 255)});
     }
-    return std::make_shared<engine::Sprite>("solid", engine::Texture::FromPixels(w, h, rgba), engine::PixelRect{0, 0, w, h},
-                                            Vector2{0.5F, 0.5F}, 16.0F);
+    return std::make_shared<engine::Sprite>("solid", engine::Texture::FromPixels(w, h, rgba),
+                                            engine::PixelRect{0, 0, w, h}, Vector2{0.5F, 0.5F}, 16.0F);
 }
 
 // Left half red, right half blue: shows mirroring and turning.
@@ -54,11 +53,12 @@ SpritePtr SplitSprite() {
     std::vector<std::uint8_t> rgba;
     for (int y = 0; y < 16; ++y) {
         for (int x = 0; x < 32; ++x) {
-            rgba.insert(rgba.end(), {static_cast<std::uint8_t>(x < 16 ? 255 : 0), 0, static_cast<std::uint8_t>(x < 16 ? 0 : 255), 255});
+            rgba.insert(rgba.end(), {static_cast<std::uint8_t>(x < 16 ? 255 : 0), 0,
+                                     static_cast<std::uint8_t>(x < 16 ? 0 : 255), 255});
         }
     }
-    return std::make_shared<engine::Sprite>("split", engine::Texture::FromPixels(32, 16, rgba), engine::PixelRect{0, 0, 32, 16},
-                                            Vector2{0.5F, 0.5F}, 16.0F);
+    return std::make_shared<engine::Sprite>("split", engine::Texture::FromPixels(32, 16, rgba),
+                                            engine::PixelRect{0, 0, 32, 16}, Vector2{0.5F, 0.5F}, 16.0F);
 }
 
 // A file of this test's own: ctest runs tests side by side, and others share the machine.
@@ -192,7 +192,11 @@ TEST_F(RenderScreenshotTest, TurningMirroringAndTinting) {
         {"turned a quarter: nothing left of it", 90, {1, 1, 1}, kWhite, {-0.8F, 0}, kBackground},
         {"scaled up", 0, {2, 2, 1}, kWhite, {-1.5F, 0.8F}, kRed},
         {"tinted green keeps only green", 0, {1, 1, 1}, Color{0, 1, 0, 1}, {-0.5F, 0}, Color{0, 0, 0, 1}},
-        {"half transparent", 0, {1, 1, 1}, Color{1, 1, 1, 0.5F}, {-0.5F, 0},
+        {"half transparent",
+         0,
+         {1, 1, 1},
+         Color{1, 1, 1, 0.5F},
+         {-0.5F, 0},
          Color{(1.0F + kBackground.r) / 2, kBackground.g / 2, kBackground.b / 2, 1}},
     };
     for (const Case& c : cases) {
@@ -204,7 +208,8 @@ TEST_F(RenderScreenshotTest, TurningMirroringAndTinting) {
         const auto shot = Shoot();
         ASSERT_TRUE(shot);
         const Vector2 probe = ScreenOf(Vector2{1.0F, -1.0F} + c.probe);
-        EXPECT_TRUE(Near(At(*shot, probe.x, probe.y), c.expected)) << c.what << ": " << Describe(At(*shot, probe.x, probe.y));
+        EXPECT_TRUE(Near(At(*shot, probe.x, probe.y), c.expected))
+            << c.what << ": " << Describe(At(*shot, probe.x, probe.y));
     }
 }
 

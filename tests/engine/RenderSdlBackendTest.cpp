@@ -1,6 +1,8 @@
 // The windowed back end on SDL's dummy video driver: it opens, draws exactly what the
 // headless back end draws (both use the software renderer), and scripts can click through it.
+#include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -8,8 +10,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <SDL.h>
 
 #include "engine/Application.h"
 #include "engine/Camera.h"
@@ -22,8 +22,6 @@
 #include "engine/UIImage.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/backend/sdl/SdlBackend.h"
-
-#include <unistd.h>
 
 namespace {
 
@@ -43,8 +41,9 @@ engine::UIButton* BuildStill(engine::Scene& scene, int* clicks) {
     scene.CreateGameObject("Main Camera")->AddComponent<engine::Camera>();
     std::vector<std::uint8_t> rgba(16 * 16 * 4, 255);
     auto* sprite = scene.CreateGameObject("sprite")->AddComponent<engine::SpriteRenderer>();
-    sprite->sprite = std::make_shared<engine::Sprite>("white", engine::Texture::FromPixels(16, 16, rgba),
-                                                      engine::PixelRect{0, 0, 16, 16}, engine::Vector2{0.5F, 0.5F}, 16.0F);
+    sprite->sprite =
+        std::make_shared<engine::Sprite>("white", engine::Texture::FromPixels(16, 16, rgba),
+                                         engine::PixelRect{0, 0, 16, 16}, engine::Vector2{0.5F, 0.5F}, 16.0F);
     sprite->color = {0.2F, 0.8F, 0.4F, 0.9F};
     sprite->transform().SetLocalRotationZ(30.0F);
     sprite->transform().SetLocalPosition({1.0F, 2.0F, 0.0F});

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -106,10 +107,15 @@ Routine WaitSeconds(std::int64_t* endedAt, float seconds, bool realTime) {
 }
 
 struct SecondsCase {
+    const char* name;
     double step;
     float seconds;
     std::int64_t endFrame;
 };
+
+void PrintTo(const SecondsCase& c, std::ostream* out) {
+    *out << c.seconds << " s on frames of " << c.step << " s, ends in frame " << c.endFrame;
+}
 
 class WaitsEndOnTime : public RoutineTest, public ::testing::WithParamInterface<SecondsCase> {};
 
@@ -129,10 +135,14 @@ TEST_P(WaitsEndOnTime, InGameTimeAndInRealTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, WaitsEndOnTime,
-                         ::testing::Values(SecondsCase{1.0 / 60.0, 0.5F, 30}, SecondsCase{1.0 / 60.0, 1.0F, 60},
-                                           SecondsCase{0.05, 0.1F, 2}, SecondsCase{0.02, 0.1F, 5},
-                                           SecondsCase{0.1, 0.3F, 3}, SecondsCase{0.1, 0.7F, 7},
-                                           SecondsCase{1.0 / 60.0, 0.0F, 1}));
+                         ::testing::Values(SecondsCase{"HalfASecondAt60Fps", 1.0 / 60.0, 0.5F, 30},
+                                           SecondsCase{"ASecondAt60Fps", 1.0 / 60.0, 1.0F, 60},
+                                           SecondsCase{"ATenthAt20Fps", 0.05, 0.1F, 2},
+                                           SecondsCase{"ATenthAt50Fps", 0.02, 0.1F, 5},
+                                           SecondsCase{"ThreeTenthsAt10Fps", 0.1, 0.3F, 3},
+                                           SecondsCase{"SevenTenthsAt10Fps", 0.1, 0.7F, 7},
+                                           SecondsCase{"NoTimeEndsNextFrame", 1.0 / 60.0, 0.0F, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RoutineTest, StoppedGameTimeHoldsGameWaitsWhileRealTimeWaitsRunOn) {
     std::int64_t gameEnded = -1;
@@ -222,6 +232,17 @@ TEST_F(RoutineTest, StopAllRoutinesEndsOnlyThisComponentsRoutines) {
 
 enum class Ending { DeactivateObject, DeactivateParent, DestroyObject, DestroyComponent };
 
+const char* NameOf(Ending ending) {
+    switch (ending) {
+        case Ending::DeactivateObject: return "DeactivateObject";
+        case Ending::DeactivateParent: return "DeactivateParent";
+        case Ending::DestroyObject: return "DestroyObject";
+        case Ending::DestroyComponent: return "DestroyComponent";
+    }
+    return "?";
+}
+void PrintTo(Ending ending, std::ostream* out) { *out << NameOf(ending); }
+
 class RoutinesEndWithTheirOwner : public RoutineTest, public ::testing::WithParamInterface<Ending> {};
 
 TEST_P(RoutinesEndWithTheirOwner, AtOnceAndForGood) {
@@ -247,7 +268,8 @@ TEST_P(RoutinesEndWithTheirOwner, AtOnceAndForGood) {
 
 INSTANTIATE_TEST_SUITE_P(Endings, RoutinesEndWithTheirOwner,
                          ::testing::Values(Ending::DeactivateObject, Ending::DeactivateParent, Ending::DestroyObject,
-                                           Ending::DestroyComponent));
+                                           Ending::DestroyComponent),
+                         [](const auto& info) { return std::string(NameOf(info.param)); });
 
 TEST_F(RoutineTest, AnInactiveObjectCannotStartARoutine) {
     object->SetActive(false);
@@ -268,8 +290,8 @@ TEST_F(RoutineTest, AWaitOnAnotherRoutineEndsInTheFrameThatRoutineEnds) {
     host->StartRoutine(AwaitRoutine(&log, first));
     host->StartRoutine(StartsAndAwaits(host, &log, 3));
     scene.RunFrames(5);
-    EXPECT_EQ(log, (Log{"waiting@0", "parent before@0", "first done@3", "resumed@3", "child done@3",
-                        "parent after@3"}));
+    EXPECT_EQ(log,
+              (Log{"waiting@0", "parent before@0", "first done@3", "resumed@3", "child done@3", "parent after@3"}));
 }
 
 TEST_F(RoutineTest, AWaitOnARoutineThatEndsAtOnceGoesOnAtOnce) {
@@ -304,8 +326,8 @@ Routine WaitsThenStartsAChild(Host* host, Log* log) {
 TEST_F(RoutineTest, ARoutineStartedByARoutineRunsAtOnceAndResumesFromTheNextFrame) {
     host->StartRoutine(WaitsThenStartsAChild(host, &log));  // starts its child from the scheduler's walk
     scene.RunFrames(3);
-    EXPECT_EQ(log, (Log{"parent before@1", "child before@1", "parent started child@1", "parent after@2",
-                        "child after@2"}));
+    EXPECT_EQ(log,
+              (Log{"parent before@1", "child before@1", "parent started child@1", "parent after@2", "child after@2"}));
 }
 
 Routine Chain(Host* host, int links, int* ended, bool innermostWaits) {
@@ -455,6 +477,27 @@ TEST_F(RoutineTest, ARoutineResumedByTheSchedulerCanDestroyItsOwnObject) {
     scene.RunFrames(3);
     EXPECT_EQ(log, (Log{"destroyed@1"}));
     EXPECT_TRUE(scene.roots().empty());
+}
+
+// A routine started while another scene is active still measures its waits, and is known
+// as running, by the scene that runs it.
+TEST_F(RoutineTest, WaitsReadTheClockOfTheSceneThatRunsThem) {
+    scene.RunFrames(60);    // one second into this scene
+    Scene other(&backend);  // a fresh clock, and the active scene from here on
+    auto* stranger = other.CreateGameObject("stranger")->AddComponent<Host>();
+    const RoutineHandle theirs = stranger->StartRoutine(Frames(&log, "theirs", 1000));
+
+    std::int64_t endedAt = -1;
+    const RoutineHandle ours = host->StartRoutine(WaitSeconds(&endedAt, 0.5F, false));
+    ASSERT_EQ(engine::Scene::Active(), &other);
+    EXPECT_TRUE(ours.IsRunning());
+    EXPECT_NE(ours, theirs);
+    for (int i = 0; i < 60 && endedAt < 0; ++i) {
+        scene.Frame();
+    }
+    EXPECT_EQ(endedAt, 90);  // half a second of this scene's frames, not of the other's
+    EXPECT_FALSE(ours.IsRunning());
+    EXPECT_TRUE(theirs.IsRunning());
 }
 
 }  // namespace

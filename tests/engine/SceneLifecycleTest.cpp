@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -75,16 +76,21 @@ TEST_F(SceneLifecycleTest, HooksRunInFrameOrderWithFixedStepsOfTwoHundredths) {
     EXPECT_EQ(Take(), (Log{"a:Start", "b:Start", "a:Update", "b:Update", "a:LateUpdate", "b:LateUpdate"}));
 
     scene.Frame();  // t = 2/60 = 0.033: one fixed step
-    EXPECT_EQ(Take(), (Log{"a:FixedUpdate", "b:FixedUpdate", "a:Update", "b:Update", "a:LateUpdate",
-                           "b:LateUpdate"}));
+    EXPECT_EQ(Take(), (Log{"a:FixedUpdate", "b:FixedUpdate", "a:Update", "b:Update", "a:LateUpdate", "b:LateUpdate"}));
 }
 
 struct FrameCountCase {
+    const char* name;
     double step;
     double timeScale;
     int frames;
     int fixedSteps;
 };
+
+void PrintTo(const FrameCountCase& c, std::ostream* out) {
+    *out << c.frames << " frames of " << c.step << " s at time scale " << c.timeScale << ", " << c.fixedSteps
+         << " fixed steps";
+}
 
 class HookCountsOverFrames : public SceneLifecycleTest, public ::testing::WithParamInterface<FrameCountCase> {};
 
@@ -107,12 +113,14 @@ TEST_P(HookCountsOverFrames, FixedUpdateFollowsGameTimeAndUpdateFollowsFrames) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, HookCountsOverFrames,
-                         ::testing::Values(FrameCountCase{1.0 / 60.0, 1.0, 60, 50}, FrameCountCase{0.02, 1.0, 50, 50},
-                                           FrameCountCase{0.05, 1.0, 20, 50},
-                                           FrameCountCase{1.0 / 60.0, 0.5, 120, 50},
-                                           FrameCountCase{1.0 / 60.0, 0.0, 60, 0},
+                         ::testing::Values(FrameCountCase{"At60Fps", 1.0 / 60.0, 1.0, 60, 50},
+                                           FrameCountCase{"At50Fps", 0.02, 1.0, 50, 50},
+                                           FrameCountCase{"At20Fps", 0.05, 1.0, 20, 50},
+                                           FrameCountCase{"AtHalfSpeed", 1.0 / 60.0, 0.5, 120, 50},
+                                           FrameCountCase{"WithTimeStopped", 1.0 / 60.0, 0.0, 60, 0},
                                            // a 1 s frame is capped to 1/3 s
-                                           FrameCountCase{1.0, 1.0, 3, 50}));
+                                           FrameCountCase{"WithOneSecondFramesCapped", 1.0, 1.0, 3, 50}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Adds a recorder to another object and creates a new object, once, from its Update.
 class Spawner : public Component {
@@ -140,8 +148,8 @@ TEST_F(SceneLifecycleTest, ComponentsAddedDuringUpdateWakeAtOnceAndStartNextFram
     EXPECT_EQ(Take(), (Log{"added:Awake", "added:OnEnable", "made:Awake", "made:OnEnable"}));
 
     scene.Frame();
-    EXPECT_EQ(Take(), (Log{"added:Start", "made:Start", "added:Update", "made:Update", "added:LateUpdate",
-                           "made:LateUpdate"}));
+    EXPECT_EQ(Take(),
+              (Log{"added:Start", "made:Start", "added:Update", "made:Update", "added:LateUpdate", "made:LateUpdate"}));
 }
 
 TEST_F(SceneLifecycleTest, SetActiveDisablesChildrenFirstAndEnablesParentsFirst) {
@@ -471,6 +479,50 @@ TEST_F(SceneLifecycleTest, ASecondSingleInstanceRemovesItselfAndLeavesTheFirst) 
     scene.Destroy(first);
     scene.Frame();
     EXPECT_EQ(Manager::Instance, nullptr);
+}
+
+// Makes more work from its farewell: an object, a component and a routine. None of it may
+// wake, run or outlive the scene.
+class BusyToTheEnd : public Recorder {
+public:
+    using Recorder::Recorder;
+    void OnDestroy() override {
+        Recorder::OnDestroy();
+        Scene& scene = gameObject().scene();
+        scene.CreateGameObject("late")->AddComponent<Recorder>("late");
+        gameObject().AddComponent<Recorder>("added");
+        if (StartRoutine(Forever())) {
+            Note("busy:routine started");
+        }
+    }
+    static engine::Routine Forever() {
+        for (;;) {
+            co_await engine::NextFrame{};
+        }
+    }
+};
+
+TEST_F(SceneLifecycleTest, AnEndingSceneSaysGoodbyeNewestFirst) {
+    auto scene = std::make_unique<Scene>();
+    scene->Instantiate(BuildManager);  // "manager" with its "part"
+    GameObject* shelf = scene->CreateGameObject("shelf");
+    shelf->AddComponent<Recorder>("asleep");
+    shelf->AddComponent<Recorder>("off")->SetEnabled(false);
+    GameObject* never = scene->CreateGameObject("never", &shelf->transform());
+    never->SetActive(false);
+    never->AddComponent<Recorder>("never");  // never woke: nothing to let go of
+    scene->CreateGameObject("busy")->AddComponent<BusyToTheEnd>("busy");
+    scene->Frame();
+    shelf->SetActive(false);
+    Scene other;  // the active scene while the first one ends
+    ASSERT_NE(Manager::Instance, nullptr);
+    Take();
+
+    scene.reset();
+    EXPECT_EQ(Take(), (Log{"busy:OnDisable", "busy:OnDestroy", "off:OnDestroy", "asleep:OnDestroy", "part:OnDisable",
+                           "part:OnDestroy"}));
+    EXPECT_EQ(Manager::Instance, nullptr);  // it let go of itself in its own OnDestroy
+    EXPECT_EQ(Scene::Active(), &other);
 }
 
 TEST_F(SceneLifecycleTest, TheActiveSceneFallsBackToALiveOne) {

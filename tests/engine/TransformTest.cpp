@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 #include "engine/Scene.h"
 
 namespace {
@@ -23,6 +26,8 @@ struct ParentCase {
     Vector3 childWorld;
 };
 
+void PrintTo(const ParentCase& c, std::ostream* out) { *out << "parent " << c.name; }
+
 class ChildWorldPosition : public ::testing::TestWithParam<ParentCase> {};
 
 TEST_P(ChildWorldPosition, ComposesScaleThenRotationThenMoveOfTheParent) {
@@ -40,22 +45,21 @@ TEST_P(ChildWorldPosition, ComposesScaleThenRotationThenMoveOfTheParent) {
     ExpectNear(parent->transform().InverseTransformPoint(c.childWorld), c.childLocal);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Parents, ChildWorldPosition,
-    ::testing::Values(ParentCase{"moved", {2, 3}, {1, 1, 1}, 0, {1, 1}, {3, 4}},
-                      ParentCase{"scaled", {0, 0}, {2, 3, 1}, 0, {1, 1}, {2, 3}},
-                      ParentCase{"rotated", {0, 0}, {1, 1, 1}, 90, {1, 0}, {0, 1}},
-                      ParentCase{"all three", {1, 1}, {2, 2, 1}, 90, {1, 0}, {1, 3}},
-                      ParentCase{"mirrored", {0, 0}, {-1, 1, 1}, 0, {1, 2}, {-1, 2}}),
-    [](const ::testing::TestParamInfo<ParentCase>& info) {
-        std::string name = info.param.name;
-        for (char& ch : name) {
-            if (ch == ' ') {
-                ch = '_';
-            }
-        }
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Parents, ChildWorldPosition,
+                         ::testing::Values(ParentCase{"moved", {2, 3}, {1, 1, 1}, 0, {1, 1}, {3, 4}},
+                                           ParentCase{"scaled", {0, 0}, {2, 3, 1}, 0, {1, 1}, {2, 3}},
+                                           ParentCase{"rotated", {0, 0}, {1, 1, 1}, 90, {1, 0}, {0, 1}},
+                                           ParentCase{"all three", {1, 1}, {2, 2, 1}, 90, {1, 0}, {1, 3}},
+                                           ParentCase{"mirrored", {0, 0}, {-1, 1, 1}, 0, {1, 2}, {-1, 2}}),
+                         [](const ::testing::TestParamInfo<ParentCase>& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name) {
+                                 if (ch == ' ') {
+                                     ch = '_';
+                                 }
+                             }
+                             return name;
+                         });
 
 TEST(TransformTest, GrandchildrenComposeThroughEveryParent) {
     Scene scene;

@@ -89,8 +89,8 @@ TEST_F(UITest, CanvasScalesReferencePixelsToTheLetterboxedView) {
         float scale;
         Vector2 origin;  // screen pixel of the reference origin
     };
-    for (const Case c : {Case{720, 1280, 1.0F, {0, 0}}, Case{1080, 1920, 1.5F, {0, 0}}, Case{1280, 720, 0.5625F, {437.5F, 0}},
-                         Case{720, 1600, 1.0F, {0, 160}}}) {
+    for (const Case c : {Case{720, 1280, 1.0F, {0, 0}}, Case{1080, 1920, 1.5F, {0, 0}},
+                         Case{1280, 720, 0.5625F, {437.5F, 0}}, Case{720, 1600, 1.0F, {0, 160}}}) {
         backend.SetScreenSize(c.width, c.height);
         EXPECT_FLOAT_EQ(canvas->ScaleFactor(), c.scale) << c.width << "x" << c.height;
         ExpectNear(canvas->ReferenceToScreen({0, 0}), c.origin);

@@ -24,7 +24,7 @@ float WavLength(const std::string& path) {
     SDL_FreeWAV(data);
     const auto frameBytes = static_cast<float>(SDL_AUDIO_BITSIZE(format.format) / 8 * format.channels);
     return format.freq > 0 && frameBytes > 0 ? static_cast<float>(bytes) / frameBytes / static_cast<float>(format.freq)
-                                           : -1.0F;
+                                             : -1.0F;
 }
 }  // namespace
 

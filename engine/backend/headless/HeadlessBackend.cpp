@@ -4,6 +4,7 @@
 
 #include "engine/Debug.h"
 #include "engine/Input.h"
+#include "engine/ScreenCapture.h"
 #include "engine/backend/headless/HeadlessAudio.h"
 #include "engine/backend/sdl/SdlSceneRenderer.h"
 
@@ -83,7 +84,7 @@ void HeadlessBackend::EndFrame(Scene& /*scene*/) {
         for (const auto& path : capturesThisFrame_) {
             std::string error = "no frame was drawn for " + path.string();
             if (frame == nullptr || !SdlImageIO::SaveImage(frame, path, &error)) {
-                Debug::LogError(error);
+                ScreenCapture::ReportFailure(error);
             }
         }
         if (offscreen_) {

@@ -240,8 +240,7 @@ int SdlAudio::Play(const AudioClip& clip, const VoiceParams& params) {
     // Voice ids are never reused, so a source holding an old id cannot stop the sound
     // that now plays on the same channel.
     const int voice = impl_->nextVoice++;
-    impl_->At(channel) =
-        Impl::Channel{voice, params.priority, ++impl_->playCount, params.volume, params.mute};
+    impl_->At(channel) = Impl::Channel{voice, params.priority, ++impl_->playCount, params.volume, params.mute};
     return voice;
 }
 

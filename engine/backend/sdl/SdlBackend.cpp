@@ -13,6 +13,7 @@
 #include "engine/Camera.h"
 #include "engine/Debug.h"
 #include "engine/Input.h"
+#include "engine/ScreenCapture.h"
 #include "engine/backend/sdl/SdlAudio.h"
 
 namespace engine {
@@ -384,7 +385,7 @@ void SdlBackend::EndFrame(Scene& /*scene*/) {
     for (const auto& path : capturesThisFrame_) {
         std::string error = "no frame was drawn for " + path.string();
         if (!capturedFrame_ || !SdlImageIO::SaveImage(capturedFrame_.get(), path, &error)) {
-            Debug::LogError(error);
+            ScreenCapture::ReportFailure(error);
         }
     }
     capturesThisFrame_.clear();
@@ -424,5 +425,11 @@ void SdlBackend::Vibrate(std::int64_t milliseconds) {
 }
 
 void SdlBackend::RequestCapture(const std::filesystem::path& path) { pendingCaptures_.push_back(path); }
+
+void SdlBackend::OpenURL(const std::string& url) {
+    if (SDL_OpenURL(url.c_str()) != 0) {
+        Debug::LogWarning("cannot open " + url + " in the browser: " + SDL_GetError());
+    }
+}
 
 }  // namespace engine

@@ -13,7 +13,7 @@
 #include "engine/Texture.h"
 #include "game/audio/AudioManager.h"
 #include "game/board/ClapText.h"
-#include "game/scene/GameSceneFixture.h"
+#include "tests/support/GameSceneFixture.h"
 
 namespace game::testing {
 namespace {
@@ -21,7 +21,7 @@ namespace {
 using engine::Bounds;
 using engine::Vector2;
 
-class GameSceneTest : public GameSceneFixture {};
+class GameSceneTest : public testsupport::GameSceneFixture {};
 
 constexpr float kHalfWidth = 5.625F / 2.0F;
 constexpr float kHalfHeight = 5.0F;
@@ -48,7 +48,8 @@ TEST_F(GameSceneTest, BoardIsEightByEightCellsOnScreenAndTheSlotsSitUnderIt) {
     for (GridCell* cell : board_->GridCells()) {
         EXPECT_TRUE(OnScreen(cell->SpriteRenderer()->bounds())) << cell->gameObject().name();
     }
-    const Bounds frame = board_->gridContainer->transform().GetChild(0)->gameObject().GetComponent<engine::SpriteRenderer>()->bounds();
+    const Bounds frame =
+        board_->gridContainer->transform().GetChild(0)->gameObject().GetComponent<engine::SpriteRenderer>()->bounds();
     EXPECT_TRUE(OnScreen(frame));
 
     const auto& slots = objects_.plateform->PatternSpawnPoints;
@@ -98,9 +99,9 @@ TEST_F(GameSceneTest, EverySoundAndFaceIsFound) {
     for (const AudioCollection& entry : objects_.audioManager->audioCollections) {
         EXPECT_NE(entry.audioClip, nullptr) << SoundNameText(entry.soundName);
     }
-    for (const auto* sprite : {&board_->normalGridCellSprite, &board_->highlightEmptyGridCellSprite,
-                               &board_->highlightCrossLaserSprite, &board_->lockCellSprite, &board_->keyCellSprite,
-                               &board_->hammerCellSprite, &board_->crossLaserCellSprite}) {
+    for (const auto* sprite :
+         {&board_->normalGridCellSprite, &board_->highlightEmptyGridCellSprite, &board_->highlightCrossLaserSprite,
+          &board_->lockCellSprite, &board_->keyCellSprite, &board_->hammerCellSprite, &board_->crossLaserCellSprite}) {
         EXPECT_NE(*sprite, nullptr);
     }
     EXPECT_EQ(board_->NormalCellSprites().size(), 8U);
@@ -145,8 +146,7 @@ float ColourDistance(engine::Color a, engine::Color b) {
 }
 
 TEST_F(GameSceneTest, HeadlessScreenshotShowsTheBoardAndThePieces) {
-    const std::filesystem::path shot = std::filesystem::temp_directory_path() / "bp-scene-screenshot.png";
-    std::filesystem::remove(shot);
+    const std::filesystem::path shot = game_.data / "screenshot.png";
     engine::ScreenCapture::CaptureScreenshot(shot);
     Frames(1);
     std::string error;
@@ -172,7 +172,6 @@ TEST_F(GameSceneTest, HeadlessScreenshotShowsTheBoardAndThePieces) {
     const engine::Color gem = pixelAt(piece->Cells().front()->transform().position().xy());
     const float saturation = std::max({gem.r, gem.g, gem.b}) - std::min({gem.r, gem.g, gem.b});
     EXPECT_GT(saturation, 0.25F);
-    std::filesystem::remove(shot);
 }
 
 }  // namespace

@@ -54,8 +54,8 @@ TEST(HeadlessBackendTest, ATouchGoesThroughItsPhasesOneFrameEach) {
             phases.push_back(Input::GetTouch(0).phase);
         }
     }
-    EXPECT_EQ(phases, (std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Ended, TouchPhase::Began,
-                                               TouchPhase::Canceled}));
+    EXPECT_EQ(phases,
+              (std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Ended, TouchPhase::Began, TouchPhase::Canceled}));
     EXPECT_EQ(Input::touchCount(), 0);
     EXPECT_EQ(Input::GetTouch(3).phase, TouchPhase::Began);  // out of range reads an idle touch
 }
