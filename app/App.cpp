@@ -15,6 +15,7 @@
 #include "engine/Scene.h"
 #include "engine/ScreenCapture.h"
 #include "engine/Settings.h"
+#include "engine/SpriteSheet.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/backend/sdl/SdlBackend.h"
 
@@ -96,6 +97,8 @@ int App::Main(const std::vector<std::string>& arguments, std::ostream& out, std:
             return kExitUsage;
         }
     }
+    // The sheets decode on threads of their own while the window and the renderer start.
+    engine::SpriteSheet::PreloadAll();
     std::unique_ptr<engine::Backend> backend = MakeBackend(line->headless, &error);
     if (!backend) {
         err << kProgram << ": cannot open a window (" << error << "); run with --headless to play without a display\n";

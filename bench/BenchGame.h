@@ -7,11 +7,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "app/PieceDrag.h"
 #include "engine/Animator.h"
 #include "engine/BoxCollider2D.h"
 #include "engine/SpriteRenderer.h"
@@ -30,8 +33,9 @@ class BenchGame : public testsupport::GameSceneHarness {
 public:
     static constexpr int kTemplateCells = 25;
 
-    explicit BenchGame(int boardSize, std::uint32_t seed = 11)
-        : GameSceneHarness(Options{seed, LevelText(boardSize), "bench"}) {
+    // drawOn: the back end the scene runs on (the harness's headless one when null).
+    explicit BenchGame(int boardSize, std::uint32_t seed = 11, engine::Backend* drawOn = nullptr)
+        : GameSceneHarness(Options{seed, LevelText(boardSize), "bench", drawOn}) {
         if (board->GridCells().size() != static_cast<std::size_t>(boardSize * boardSize)) {
             error = "the board was not built: " + board->LevelError();
         }
@@ -101,6 +105,69 @@ public:
             std::erase(board->AllPatterns(), piece);
             scene->Destroy(&piece->gameObject());
         }
+    }
+
+    // A piece of one NORMAL cell, for moves that must fit anywhere.
+    static game::PatternData OneCellPiece() {
+        game::PatternData piece;
+        piece.id = 2000;
+        piece.cellData.push_back(game::CellData{game::CellData::NORMAL, 0, 0});
+        return piece;
+    }
+
+    // Row gapY and column gapX, all but the cell they share.
+    std::vector<game::GridCell*> AlmostFullRowAndColumn(int gapX, int gapY) const {
+        std::vector<game::GridCell*> cells;
+        for (int i = 0; i < BoardSize(); ++i) {
+            if (i != gapX) {
+                cells.push_back(At(i, gapY));
+            }
+            if (i != gapY) {
+                cells.push_back(At(gapX, i));
+            }
+        }
+        return cells;
+    }
+
+    bool RowAndColumnCleared(int gapX, int gapY) const {
+        for (int i = 0; i < BoardSize(); ++i) {
+            if (At(i, gapY)->IsFilled() || At(gapX, i)->IsFilled()) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Untimed set-up of a move that clears a row and a column: a one-cell piece waits in
+    // slot 0 (the only one when lastWaitingPiece) and the two lines wait for it; frames run
+    // until the piece can be picked up. Returns the drag, or nothing with *error.
+    std::optional<app::PieceDrag::Plan> SetUpLineClear(int gapX, int gapY, bool lastWaitingPiece, std::string* error,
+                                                       const std::function<void()>& frame) {
+        constexpr int kMaxSetupFrames = 120;
+        ClearWaitingPieces(lastWaitingPiece ? -1 : 0);
+        game::Pattern* piece = Spawn(OneCellPiece(), 0);
+        Fill(AlmostFullRowAndColumn(gapX, gapY));
+        for (int i = 0; i < kMaxSetupFrames && !piece->IsEnablePattern(); ++i) {
+            frame();
+        }
+        auto plan = app::PieceDrag::PlanDrag(*board, 0, gapX, gapY, error);
+        if (!piece->IsEnablePattern() || !plan) {
+            *error = "the move could not be set up: " + *error;
+            return std::nullopt;
+        }
+        return plan;
+    }
+
+    // The drag as the mouse makes it: press, moves and release, each followed by a frame.
+    void PlayDrag(const app::PieceDrag::Plan& plan, const std::function<void()>& frame) {
+        events().InjectMouseDown(Screen(plan.press));
+        frame();
+        for (engine::Vector2 point : plan.moves) {
+            events().InjectMouseMove(Screen(point));
+            frame();
+        }
+        events().InjectMouseUp(Screen(plan.release));
+        frame();
     }
 
     // The catalogue entries with the most cells first.

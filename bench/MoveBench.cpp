@@ -33,7 +33,6 @@ constexpr int kBoardSize = 8;
 constexpr int kGapX = 3;  // the board cell the row and the column both miss
 constexpr int kGapY = 4;
 constexpr int kMaxFramesPerMove = 600;
-constexpr int kMaxSetupFrames = 120;
 constexpr double kFrameBudgetMicros = 1e6 / 60.0;
 constexpr double kSlowestPhoneFactor = 10.0;
 
@@ -41,36 +40,6 @@ double TimedFrame(engine::Scene& scene) {
     const Clock::time_point start = Clock::now();
     scene.Frame();
     return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-}
-
-game::PatternData OneCellPiece() {
-    game::PatternData piece;
-    piece.id = 2000;
-    piece.cellData.push_back(game::CellData{game::CellData::NORMAL, 0, 0});
-    return piece;
-}
-
-// Row kGapY and column kGapX, all but their shared cell.
-std::vector<game::GridCell*> AlmostFullRowAndColumn(bench::BenchGame& game) {
-    std::vector<game::GridCell*> cells;
-    for (int i = 0; i < kBoardSize; ++i) {
-        if (i != kGapX) {
-            cells.push_back(game.At(i, kGapY));
-        }
-        if (i != kGapY) {
-            cells.push_back(game.At(kGapX, i));
-        }
-    }
-    return cells;
-}
-
-bool RowAndColumnCleared(bench::BenchGame& game) {
-    for (int i = 0; i < kBoardSize; ++i) {
-        if (game.At(i, kGapY)->IsFilled() || game.At(kGapX, i)->IsFilled()) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // Share of a 60 fps frame that `micros` would take on the slowest phone we aim at.
@@ -89,32 +58,20 @@ public:
     // Untimed: the one-cell piece waits in slot 0 and can be picked up, the two lines wait
     // for it. Returns the drag, or nothing with the benchmark marked failed.
     std::optional<app::PieceDrag::Plan> SetUpMove() {
-        game_.ClearWaitingPieces(lastWaitingPiece_ ? -1 : 0);
         game_.backend.audio().ClearCalls();  // the recording would only grow
-        game::Pattern* piece = game_.Spawn(OneCellPiece(), 0);
-        game_.Fill(AlmostFullRowAndColumn(game_));
-        for (int i = 0; i < kMaxSetupFrames && !piece->IsEnablePattern(); ++i) {
-            setupFrameMaxMicros_ = std::max(setupFrameMaxMicros_, TimedFrame(*game_.scene));
-        }
         std::string error;
-        auto plan = app::PieceDrag::PlanDrag(*game_.board, 0, kGapX, kGapY, &error);
-        if (!piece->IsEnablePattern() || !plan) {
-            state_.SkipWithError(("the move could not be set up: " + error).c_str());
-            return std::nullopt;
+        auto plan = game_.SetUpLineClear(kGapX, kGapY, lastWaitingPiece_, &error, [this] {
+            setupFrameMaxMicros_ = std::max(setupFrameMaxMicros_, TimedFrame(*game_.scene));
+        });
+        if (!plan) {
+            state_.SkipWithError(error.c_str());
         }
         return plan;
     }
 
     // Timed: every frame from the press until the move has settled.
     bool PlayMove(const app::PieceDrag::Plan& plan) {
-        game_.backend.InjectMouseDown(bench::BenchGame::Screen(plan.press));
-        Frame();
-        for (engine::Vector2 point : plan.moves) {
-            game_.backend.InjectMouseMove(bench::BenchGame::Screen(point));
-            Frame();
-        }
-        game_.backend.InjectMouseUp(bench::BenchGame::Screen(plan.release));
-        Frame();
+        game_.PlayDrag(plan, [this] { Frame(); });
         // The piece flies and waits a moment before its drop is resolved.
         bool resolving = false;
         for (int i = 0; i < kMaxFramesPerMove; ++i) {
@@ -127,7 +84,7 @@ public:
         return false;
     }
 
-    bool Cleared() { return RowAndColumnCleared(game_); }
+    bool Cleared() { return game_.RowAndColumnCleared(kGapX, kGapY); }
 
     void Report() {
         const double moves = static_cast<double>(state_.iterations());

@@ -20,8 +20,20 @@ std::uint64_t NextTextureId() {
 
 SDL_Surface* AsSurface(void* surface) { return static_cast<SDL_Surface*>(surface); }
 
-// RGBA rows (top first) into a surface in the one pixel layout every texture uses, so that
-// renderers and GetPixel can rely on it.
+// One pixel layout for every texture, whatever the file held, and the one the renderers
+// draw in: an upload is then a plain copy, with no converted copy of a whole sheet beside it.
+constexpr Uint32 kLayout = SDL_PIXELFORMAT_ARGB8888;
+
+std::uint32_t PixelAt(const SDL_Surface* surface, int x, int y) {
+    std::uint32_t value = 0;
+    std::memcpy(&value,
+                static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch +
+                    static_cast<std::ptrdiff_t>(x) * 4,
+                sizeof value);
+    return value;
+}
+
+// RGBA rows (top first) into a surface in the one pixel layout every texture uses.
 SDL_Surface* SurfaceFromPixels(int width, int height, const std::vector<std::uint8_t>& rgba, std::string* error) {
     const auto rowBytes = static_cast<std::size_t>(width) * 4U;
     if (width <= 0 || height <= 0 || rgba.size() < rowBytes * static_cast<std::size_t>(height)) {
@@ -38,7 +50,12 @@ SDL_Surface* SurfaceFromPixels(int width, int height, const std::vector<std::uin
         std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(row) * surface->pitch,
                     rgba.data() + static_cast<std::size_t>(row) * rowBytes, rowBytes);
     }
-    return surface;
+    SDL_Surface* laidOut = SDL_ConvertSurfaceFormat(surface, kLayout, 0);
+    SDL_FreeSurface(surface);
+    if (laidOut == nullptr) {
+        *error = std::string("cannot create a texture: ") + SDL_GetError();
+    }
+    return laidOut;
 }
 
 // The one place an image file is decoded, through the decoder that is safe on damaged files.
@@ -58,11 +75,10 @@ bool PixelsOpaque(const SDL_Surface* surface, int x, int y, int w, int h) {
     if (w <= 0 || h <= 0) {
         return false;
     }
+    const std::uint32_t alpha = surface->format->Amask;
     for (int row = y; row < y + h; ++row) {
-        const auto* p = static_cast<const std::uint8_t*>(surface->pixels) +
-                        static_cast<std::ptrdiff_t>(row) * surface->pitch + static_cast<std::ptrdiff_t>(x) * 4;
-        for (int i = 0; i < w; ++i) {
-            if (p[i * 4 + 3] != 255) {
+        for (int column = x; column < x + w; ++column) {
+            if ((PixelAt(surface, column, row) & alpha) != alpha) {
                 return false;
             }
         }
@@ -138,10 +154,13 @@ Color Texture::GetPixel(int x, int y) const {
     if (surface == nullptr) {
         return Color::Clear();
     }
-    const auto* p = static_cast<const std::uint8_t*>(surface->pixels) +
-                    static_cast<std::ptrdiff_t>(y) * surface->pitch + static_cast<std::ptrdiff_t>(x) * 4;
-    return {static_cast<float>(p[0]) / 255.0F, static_cast<float>(p[1]) / 255.0F, static_cast<float>(p[2]) / 255.0F,
-            static_cast<float>(p[3]) / 255.0F};
+    Uint8 r = 0;
+    Uint8 g = 0;
+    Uint8 b = 0;
+    Uint8 a = 0;
+    SDL_GetRGBA(PixelAt(surface, x, y), surface->format, &r, &g, &b, &a);
+    return {static_cast<float>(r) / 255.0F, static_cast<float>(g) / 255.0F, static_cast<float>(b) / 255.0F,
+            static_cast<float>(a) / 255.0F};
 }
 
 }  // namespace engine

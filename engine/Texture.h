@@ -1,4 +1,4 @@
-// An image in memory (RGBA), loaded from a PNG/JPEG or made from pixels. Back ends upload
+// An image in memory (32-bit with alpha), loaded from a PNG/JPEG or made from pixels. Back ends upload
 // it to their renderer on first draw; the SDL surface stays inside engine sources. A
 // texture loaded from a file may let go of its pixels once uploaded and reads the file
 // again if they are ever needed.

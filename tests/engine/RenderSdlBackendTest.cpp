@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -147,4 +148,95 @@ bool CopiedClickReachesTheMouse(engine::RuntimePlatform platform) {
 TEST(RenderSdlBackendTest, ATouchCopiedAsAClickDrivesTheMouseOnlyOnTheDesktop) {
     EXPECT_TRUE(CopiedClickReachesTheMouse(engine::RuntimePlatform::LinuxPlayer));
     EXPECT_FALSE(CopiedClickReachesTheMouse(engine::RuntimePlatform::Android));
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sets an environment variable for one scope, or unsets it (null), and puts it back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name); old != nullptr) {
+            old_ = old;
+        }
+        if (value != nullptr) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~ScopedEnv() {
+        if (old_) {
+            setenv(name_, old_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+}  // namespace
+
+TEST(RenderSdlBackendTest, StillFramesAreNeitherDrawnNorPresentedButACaptureGetsItsFrame) {
+    auto backend = OpenDummyWindow(180, 320);
+    ASSERT_TRUE(backend);
+    engine::Scene scene(backend.get());
+    int clicks = 0;
+    BuildStill(scene, &clicks);
+    scene.RunFrames(10);
+    const std::uint64_t drawn = backend->sceneRenderer().drawnFrames();
+    EXPECT_LT(drawn, 3U) << "a still scene is drawn once (and again for the window's first events)";
+
+    const fs::path shot = fs::path(::testing::TempDir()) / ("still-capture-" + std::to_string(getpid()) + ".png");
+    fs::remove(shot);
+    backend->RequestCapture(shot);
+    scene.RunFrames(2);
+    EXPECT_TRUE(fs::exists(shot));
+    EXPECT_EQ(backend->sceneRenderer().drawnFrames(), drawn + 1);
+    fs::remove(shot);
+}
+
+TEST(RenderSdlBackendTest, WithoutADisplayNoWindowOpensUnlessADriverWithoutOneIsAskedFor) {
+    const ScopedEnv noX("DISPLAY", nullptr);
+    const ScopedEnv noWayland("WAYLAND_DISPLAY", nullptr);
+    {
+        const ScopedEnv unasked("SDL_VIDEODRIVER", nullptr);
+        std::string error;
+        EXPECT_FALSE(engine::SdlBackend::Create(&error, 180, 320)) << "the game would run invisibly";
+        EXPECT_FALSE(error.empty());
+    }
+    for (const char* driver : {"dummy", "offscreen"}) {
+        const ScopedEnv asked("SDL_VIDEODRIVER", driver);
+        std::string error;
+        EXPECT_TRUE(engine::SdlBackend::Create(&error, 180, 320)) << driver << ": " << error;
+    }
+}
+
+TEST(RenderSdlBackendTest, OpenGlThatDrawsOnTheCpuIsToldFromARealGpu) {
+    struct Case {
+        const char* glRenderer;
+        bool software;
+    };
+    for (const Case c : {Case{"llvmpipe (LLVM 15.0.6, 256 bits)", true}, Case{"Gallium 0.4 on softpipe", true},
+                         Case{"Software Rasterizer (swrast)", true}, Case{"Mesa Intel(R) UHD Graphics 620", false},
+                         Case{"NVIDIA GeForce RTX 3060/PCIe/SSE2", false}, Case{"Adreno (TM) 640", false}}) {
+        EXPECT_EQ(engine::IsSoftwareOpenGl(c.glRenderer), c.software) << c.glRenderer;
+    }
+}
+
+TEST(RenderSdlBackendTest, TheVibrationRecordStaysBoundedOverALongGame) {
+    auto backend = OpenDummyWindow(180, 320);
+    ASSERT_TRUE(backend);
+    for (int i = 0; i < 10000; ++i) {
+        backend->Vibrate(i);
+    }
+    ASSERT_EQ(backend->vibrations().size(), engine::SdlBackend::kKeptVibrations);
+    EXPECT_EQ(backend->vibrations().back(), 9999);
 }

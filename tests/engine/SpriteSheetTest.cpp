@@ -154,3 +154,58 @@ TEST(SpriteRendererBoundsTest, FollowPivotScaleAndTurn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SpriteSheetTest, SheetsDecodedAheadAreTheSheetsAndTheFailuresALoadWouldGive) {
+    WriteAtlas("Broken", R"({"texture": "Missing.png", "pixelsPerUnit": 32, "sprites": []})");
+    SpriteSheet::PreloadAll();
+    std::string error;
+    const auto sheet = SpriteSheet::Load("TestSheet", &error);
+    ASSERT_TRUE(sheet) << error;
+    ASSERT_EQ(sheet->sprites().size(), 2U);
+    EXPECT_EQ(sheet->sprites()[1]->region().x, 32);
+    EXPECT_EQ(SpriteSheet::Load("TestSheet"), sheet) << "kept once loaded";
+    EXPECT_FALSE(SpriteSheet::Load("Broken", &error));
+    EXPECT_NE(error.find("Missing.png"), std::string::npos) << error;
+}
+
+TEST_F(SpriteSheetTest, AnUploadedSheetLetsGoOfItsPixelsAndReadsThemAgainWhenAsked) {
+    const auto sheet = SpriteSheet::Load("TestSheet");
+    ASSERT_TRUE(sheet);
+    const std::shared_ptr<engine::Texture>& texture = sheet->sprites()[0]->texture();
+    const engine::Color red = texture->GetPixel(4, 4);
+    texture->ReleasePixels();
+    EXPECT_FALSE(texture->holdsPixels());
+    EXPECT_EQ(texture->GetPixel(4, 4), red);
+    EXPECT_TRUE(texture->holdsPixels());
+
+    // One made from pixels has no file to read again: it keeps them.
+    const auto made = engine::Texture::FromPixels(1, 1, {1, 2, 3, 4});
+    made->ReleasePixels();
+    EXPECT_TRUE(made->holdsPixels());
+}
+
+TEST(TextureOpacityTest, OpacityIsKnownPerRegion) {
+    // 4 x 2: the left half opaque, the right half with one see-through pixel.
+    std::vector<std::uint8_t> rgba;
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            rgba.insert(rgba.end(), {9, 9, 9, static_cast<std::uint8_t>(x == 3 && y == 1 ? 128 : 255)});
+        }
+    }
+    const auto texture = engine::Texture::FromPixels(4, 2, rgba);
+    struct Case {
+        engine::PixelRect region;
+        bool opaque;
+    };
+    for (const Case c : {Case{{0, 0, 2, 2}, true}, Case{{0, 0, 4, 1}, true}, Case{{2, 0, 2, 2}, false},
+                         Case{{0, 0, 4, 2}, false}, Case{{3, 0, 5, 5}, false}, Case{{0, 0, 0, 0}, false}}) {
+        const engine::Sprite sprite("s", texture, c.region, {0.5F, 0.5F}, 1.0F);
+        EXPECT_EQ(sprite.opaque(), c.opaque)
+            << c.region.x << "," << c.region.y << " " << c.region.w << "x" << c.region.h;
+    }
+    EXPECT_FALSE(texture->opaque());
+}
+
+}  // namespace

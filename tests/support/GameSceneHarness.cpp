@@ -18,7 +18,8 @@ GameSceneHarness::GameSceneHarness(Options options) : data(options.label) {
     engine::Application::ClearQuitRequest();
     engine::Random::Seed(options.seed);
     game::Pattern::lastIndex = -1;  // the colour rule remembers the last draw across games
-    scene = std::make_unique<engine::Scene>(&backend);
+    scene = std::make_unique<engine::Scene>(options.drawOn != nullptr ? options.drawOn : &backend);
+    events_ = options.drawOn != nullptr ? dynamic_cast<engine::EventQueue*>(options.drawOn) : &backend;
     objects = game::GameScene::Build(*scene);
     board = objects.gameBoard;
     if (options.levelText) {
@@ -39,27 +40,27 @@ engine::Vector2 GameSceneHarness::Screen(engine::Vector2 world) {
 }
 
 void GameSceneHarness::MouseDown(engine::Vector2 world) {
-    backend.InjectMouseDown(Screen(world));
+    events_->InjectMouseDown(Screen(world));
     scene->Frame();
 }
 void GameSceneHarness::MouseMove(engine::Vector2 world) {
-    backend.InjectMouseMove(Screen(world));
+    events_->InjectMouseMove(Screen(world));
     scene->Frame();
 }
 void GameSceneHarness::MouseUp(engine::Vector2 world) {
-    backend.InjectMouseUp(Screen(world));
+    events_->InjectMouseUp(Screen(world));
     scene->Frame();
 }
 void GameSceneHarness::TouchDown(int finger, engine::Vector2 world) {
-    backend.InjectTouchDown(finger, Screen(world));
+    events_->InjectTouchDown(finger, Screen(world));
     scene->Frame();
 }
 void GameSceneHarness::TouchMove(int finger, engine::Vector2 world) {
-    backend.InjectTouchMove(finger, Screen(world));
+    events_->InjectTouchMove(finger, Screen(world));
     scene->Frame();
 }
 void GameSceneHarness::TouchUp(int finger, engine::Vector2 world) {
-    backend.InjectTouchUp(finger, Screen(world));
+    events_->InjectTouchUp(finger, Screen(world));
     scene->Frame();
 }
 void GameSceneHarness::PointerDown(engine::Vector2 world, bool withTouch) {

@@ -35,6 +35,7 @@ public:
         std::uint32_t seed = 3;
         std::optional<std::string> levelText;  // in place of the shipped level file
         std::string label = "scene";           // names the data folder
+        engine::Backend* drawOn = nullptr;     // the back end to run on; the headless one when null
     };
 
     GameSceneHarness() : GameSceneHarness(Options{}) {}
@@ -73,12 +74,18 @@ public:
     // such drag can be planned.
     bool Drag(int slot, int x, int y, bool withTouch, std::string* error);
 
+    // Where pointer events go: the back end the scene runs on.
+    engine::EventQueue& events() { return *events_; }
+
     // Declared in this order so that the scene ends first and the stores close last.
     TempDataFolder data;
     engine::HeadlessBackend backend;
     std::unique_ptr<engine::Scene> scene;
     game::GameScene::Objects objects;
     game::GameBoard* board = nullptr;
+
+private:
+    engine::EventQueue* events_ = nullptr;
 };
 
 }  // namespace testsupport

@@ -19,6 +19,9 @@ namespace engine {
 namespace {
 constexpr int kFrequency = 44100;
 constexpr int kChunkSize = 1024;
+// Every sound of the game is mono: mixed as mono they stay half the size in memory, and SDL
+// widens the mix for a device that will only take stereo.
+constexpr int kOutputChannels = 1;
 constexpr float kMinPitch = 0.1F;
 constexpr float kMaxPitch = 10.0F;
 
@@ -76,7 +79,7 @@ struct SdlAudio::Impl {
             Debug::Log(std::string("audio is off: ") + SDL_GetError());
             return;
         }
-        if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, 2, kChunkSize) != 0) {
+        if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, kOutputChannels, kChunkSize) != 0) {
             Debug::Log(std::string("audio is off: ") + Mix_GetError());
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return;

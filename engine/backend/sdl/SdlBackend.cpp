@@ -7,6 +7,7 @@
 #include <cmath>
 #include <iterator>
 #include <string_view>
+#include <system_error>
 
 #include "engine/Application.h"
 #include "engine/Camera.h"
@@ -29,6 +30,25 @@ std::string Failure(const char* what) { return std::string(what) + " failed: " +
 bool AskedFor(const char* variable, const std::string& name) {
     const char* value = SDL_getenv(variable);
     return value != nullptr && SDL_strcasecmp(value, name.c_str()) == 0;
+}
+
+// Whether a GPU shows up where Linux puts them. Phones and other systems always have one.
+bool HasGpuDevice() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    std::error_code ec;
+    if (std::filesystem::exists("/dev/nvidiactl", ec)) {
+        return true;  // NVIDIA's own driver need not show up in /dev/dri
+    }
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+#else
+    return true;
+#endif
 }
 
 // The OpenGL implementation behind an OpenGL renderer, or empty for any other renderer.
@@ -133,7 +153,7 @@ bool SdlBackend::Open(std::string* error, int windowWidth, int windowHeight) {
         dpi_ = diagonal;
     }
     UpdateDrawableSize();
-    scene_ = std::make_unique<SdlSceneRenderer>(renderer_);
+    scene_ = std::make_unique<SdlSceneRenderer>(renderer_, /*releasePixels=*/true);
     audio_ = std::make_unique<SdlAudio>();
     return true;
 }
@@ -161,6 +181,11 @@ std::string SdlBackend::CreateRenderer() {
             renderer_ = SDL_CreateRenderer(window_, -1, 0);
         }
         return std::string("SDL_RENDER_DRIVER asks for ") + asked;
+    }
+    if (!HasGpuDevice()) {
+        // Asking OpenGL would only load a CPU rasteriser (tens of megabytes) to learn that.
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        return "no GPU device: OpenGL here could only draw on the CPU";
     }
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (renderer_ == nullptr) {
@@ -209,6 +234,9 @@ double SdlBackend::NextFrameDelta() {
     const std::uint64_t now = SDL_GetPerformanceCounter();
     const std::uint64_t previous = frameStart_;
     frameStart_ = now;
+    if (fixedStep_ > 0.0) {
+        return fixedStep_;
+    }
     if (firstFrame_) {
         firstFrame_ = false;
         const int fps = Application::targetFrameRate();
@@ -266,8 +294,8 @@ void SdlBackend::Translate(const SDL_Event& e) {
             QueuePause(false);
             scene_->Invalidate();
             break;
-        case SDL_RENDER_TARGETS_RESET:
-        case SDL_RENDER_DEVICE_RESET: scene_->TargetsLost(); break;
+        case SDL_RENDER_TARGETS_RESET: scene_->TargetsLost(); break;
+        case SDL_RENDER_DEVICE_RESET: scene_->DeviceLost(); break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                 QueuePause(true);
@@ -389,13 +417,11 @@ bool SdlBackend::SetVsync(bool enabled) {
     return true;
 }
 
-void SdlBackend::BareFrame() {
-    SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
+void SdlBackend::Vibrate(std::int64_t milliseconds) {
+    if (vibrations_.size() >= kKeptVibrations) {
+        vibrations_.erase(vibrations_.begin());
     }
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderPresent(renderer_);
+    vibrations_.push_back(milliseconds);
 }
 
 void SdlBackend::RequestCapture(const std::filesystem::path& path) { pendingCaptures_.push_back(path); }

@@ -44,7 +44,7 @@ public:
     int ScreenHeight() const override { return drawableHeight_; }
     float ScreenDpi() const override { return dpi_; }
     AudioDevice& Audio() override;
-    void Vibrate(std::int64_t milliseconds) override { vibrations_.push_back(milliseconds); }
+    void Vibrate(std::int64_t milliseconds) override;
     void OpenURL(const std::string& url) override;
 
     // Scripts inject pointer events through EventQueue, after the window's own.
@@ -57,9 +57,13 @@ public:
     // The scene renderer, for the benchmarks' counts.
     const SdlSceneRenderer& sceneRenderer() const { return *scene_; }
     const std::vector<std::int64_t>& vibrations() const { return vibrations_; }
-    // One frame of a bare SDL loop on this window: read the events, clear, present. The
-    // benchmark's yardstick for what a scene frame costs on top.
-    void BareFrame();
+    // The last pulses asked for, newest last (a bounded record: a desktop cannot vibrate).
+    static constexpr std::size_t kKeptVibrations = 64;
+    // Every frame then lasts this many seconds of game time instead of the wall time it
+    // took (0: wall time), as on the headless back end; for benchmarks that replay a game.
+    void SetFixedFrameStep(double seconds) { fixedStep_ = seconds; }
+    // The window's renderer, for the benchmark's bare SDL loops beside the game.
+    SDL_Renderer* sdlRenderer() const { return renderer_; }
 
 private:
     SdlBackend() = default;
@@ -90,6 +94,7 @@ private:
     std::uint64_t frameStart_ = 0;
     bool presented_ = false;  // this frame was drawn and shown
     bool firstFrame_ = true;
+    double fixedStep_ = 0.0;
     std::vector<std::pair<std::int64_t, int>> fingers_;  // SDL finger -> our finger id
     std::vector<std::filesystem::path> pendingCaptures_;
     std::vector<std::filesystem::path> capturesThisFrame_;

@@ -10,6 +10,10 @@ namespace engine {
 namespace {
 constexpr std::uint64_t kStaleAfterFrames = 120;
 
+std::size_t PictureBytes(int width, int height) {
+    return static_cast<std::size_t>(std::max(1, width)) * static_cast<std::size_t>(std::max(1, height)) * 4U;
+}
+
 std::uint8_t ToByte(float channel) {
     return static_cast<std::uint8_t>(std::clamp(channel, 0.0F, 1.0F) * 255.0F + 0.5F);
 }
@@ -38,10 +42,22 @@ SdlPainter::~SdlPainter() {
     SDL_DestroyTexture(layer_);
 }
 
-void SdlPainter::DropLayer() {
+void SdlPainter::Forget(Prepared& entry) {
+    if (entry.result.texture != nullptr) {
+        preparedBytes_ -= PictureBytes(entry.result.width, entry.result.height);
+        SDL_DestroyTexture(entry.result.texture);
+        entry.result = {};
+    }
+}
+
+void SdlPainter::DropTargets() {
     layerCount_ = 0;
     layerList_.clear();
     runFrames_ = 0;
+    for (auto& [owner, prepared] : prepared_) {
+        Forget(prepared);
+    }
+    prepared_.clear();
 }
 
 void SdlPainter::Paint(const DrawList& list, Color background, const SDL_Rect& clip, int outputWidth, int outputHeight,
@@ -115,9 +131,12 @@ bool SdlPainter::BuildLayer(const DrawList& list, std::size_t count, Color backg
     SDL_SetRenderDrawColor(renderer_, ToByte(background.r), ToByte(background.g), ToByte(background.b), 255);
     SDL_RenderClear(renderer_);
     SDL_RenderSetClipRect(renderer_, &clip);
+    // The layer is itself the kept picture: nothing in it needs one of its own.
+    buildingLayer_ = true;
     for (std::size_t i = 0; i < count; ++i) {
         Run(list[i]);
     }
+    buildingLayer_ = false;
     SDL_SetRenderTarget(renderer_, nullptr);
     layerList_.assign(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(count));
     layerCount_ = count;
@@ -134,7 +153,7 @@ void SdlPainter::Run(const DrawCommand& command) {
     const PixelBox& r = command.region;
     const SDL_Rect source = r.w > 0 ? SDL_Rect{r.x, r.y, r.w, r.h} : SDL_Rect{0, 0, picture.width, picture.height};
     const bool opaque = command.opaqueRegion || picture.opaque;
-    if (command.owner != nullptr && software_) {
+    if (command.owner != nullptr && software_ && !buildingLayer_) {
         if (const Prepared* prepared = PreparedFor(command, source); prepared != nullptr) {
             const float anchorX = command.quad.x + command.quad.pivotX;
             const float anchorY = command.quad.y + command.quad.pivotY;
@@ -163,7 +182,7 @@ const SdlPainter::Prepared* SdlPainter::PreparedFor(const DrawCommand& command, 
     entry.lastUsed = frame_;
     if (!(entry.key == key)) {
         // Changed since the last frame (or new): likely animating, so drawn directly.
-        SDL_DestroyTexture(entry.result.texture);
+        Forget(entry);
         entry = Prepared{key, {}, 0, 0, 0, 0, frame_};
         return nullptr;
     }
@@ -179,6 +198,10 @@ const SdlPainter::Prepared* SdlPainter::PreparedFor(const DrawCommand& command, 
     const float maxY = std::max(0.0F, turned.max.y);
     const int boxWidth = static_cast<int>(std::ceil(maxX - minX));
     const int boxHeight = static_cast<int>(std::ceil(maxY - minY));
+    const std::size_t bytes = PictureBytes(boxWidth, boxHeight);
+    if (bytes > kMaxPreparedPictureBytes || preparedBytes_ + bytes > kMaxPreparedBytes) {
+        return nullptr;  // memory is spent: this one keeps being drawn directly
+    }
     SDL_Texture* target = DrawIntoTexture(*command.picture, source,
                                           {-minX - quad.pivotX, -minY - quad.pivotY, quad.w, quad.h, quad.pivotX,
                                            quad.pivotY, quad.angle, quad.flipX, quad.flipY},
@@ -187,6 +210,7 @@ const SdlPainter::Prepared* SdlPainter::PreparedFor(const DrawCommand& command, 
         return nullptr;
     }
     entry.result.texture = target;
+    preparedBytes_ += bytes;
     entry.result.serial = SdlPicture::NextSerial();
     entry.result.width = boxWidth;
     entry.result.height = boxHeight;
@@ -246,7 +270,7 @@ void SdlPainter::FillRect(const Quad& quad, Color color) {
 void SdlPainter::DropStale(std::uint64_t frame) {
     for (auto it = prepared_.begin(); it != prepared_.end();) {
         if (frame - it->second.lastUsed > kStaleAfterFrames) {
-            SDL_DestroyTexture(it->second.result.texture);
+            Forget(it->second);
             it = prepared_.erase(it);
         } else {
             ++it;

@@ -22,6 +22,10 @@ public:
     // Leading commands worth a layer of their own, and frames they must stay unchanged.
     static constexpr std::size_t kMinLayerCommands = 8;
     static constexpr int kLayerAfterFrames = 3;
+    // Memory the kept pictures may take together; beyond it pictures are drawn directly.
+    static constexpr std::size_t kMaxPreparedBytes = 4U << 20U;
+    // No single kept picture beyond this: a full-screen background belongs in the layer.
+    static constexpr std::size_t kMaxPreparedPictureBytes = kMaxPreparedBytes / 8U;
 
     SdlPainter(SDL_Renderer* renderer, bool software);
     ~SdlPainter();
@@ -33,10 +37,11 @@ public:
                std::uint64_t frame);
     // Forgets kept pictures not drawn for a while.
     void DropStale(std::uint64_t frame);
-    // Forgets the layer (its texture may be lost with the window's contents).
-    void DropLayer();
+    // Forgets the layer and the kept pictures: what render targets held is lost.
+    void DropTargets();
 
     std::size_t preparedCount() const { return prepared_.size(); }
+    std::size_t preparedBytes() const { return preparedBytes_; }
     std::size_t layerCommands() const { return layerCount_; }
 
 private:
@@ -58,6 +63,7 @@ private:
     };
 
     void Run(const DrawCommand& command);
+    void Forget(Prepared& entry);
     void Blit(const SdlPicture& picture, const SDL_Rect* region, const Quad& quad, Color tint, bool opaque,
               bool nearest);
     void FillRect(const Quad& quad, Color color);
@@ -74,6 +80,8 @@ private:
     SDL_Renderer* renderer_;
     bool software_;
     std::uint64_t frame_ = 0;
+    bool buildingLayer_ = false;
+    std::size_t preparedBytes_ = 0;
     std::unordered_map<const void*, Prepared> prepared_;
 
     DrawList last_;           // the previous frame's list

@@ -72,6 +72,7 @@ const Camera* SdlSceneDrawer::List(const Scene& scene, int outputWidth, int outp
         eye_ = camera->transform().position();
         CollectWorld(scene);
         ListWorld();
+        DropRepeats(out);
     }
     Canvas::CollectRootCanvases(scene, canvases_);
     for (const Canvas* canvas : canvases_) {
@@ -110,6 +111,36 @@ void SdlSceneDrawer::ListWorld() {
             case Kind::Label: ListLabel(static_cast<const TextLabel&>(*item.component)); break;
             case Kind::Particles: ListParticles(static_cast<const ParticleSystem&>(*item.component)); break;
         }
+    }
+}
+
+void SdlSceneDrawer::DropRepeats(DrawList& list) {
+    // A picture drawn again exactly where it already lies, with nothing drawn over that place
+    // in between, adds nothing but darker soft edges: an empty board cell's face over its
+    // back, say. Only unturned pictures are looked at.
+    auto overlaps = [](const Quad& a, const Quad& b) {
+        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    };
+    repeats_.clear();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const DrawCommand& command = list[i];
+        if (command.op != DrawCommand::Op::Picture || command.quad.angle != 0.0F) {
+            continue;
+        }
+        for (std::size_t j = i; j-- > 0;) {
+            const DrawCommand& earlier = list[j];
+            if (earlier.serial == command.serial && earlier.region == command.region && earlier.quad == command.quad &&
+                earlier.tint == command.tint && !earlier.nearest) {
+                repeats_.push_back(i);
+                break;
+            }
+            if (overlaps(earlier.quad, command.quad)) {
+                break;  // something else lies under this one: it must be drawn
+            }
+        }
+    }
+    for (auto it = repeats_.rbegin(); it != repeats_.rend(); ++it) {
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(*it));
     }
 }
 

@@ -45,6 +45,7 @@ private:
 
     void CollectWorld(const Scene& scene);
     void ListWorld();
+    void DropRepeats(DrawList& list);
     void ListCanvasTree(const GameObject& object);
     void ListSprite(const SpriteRenderer& renderer);
     void ListParticles(const ParticleSystem& system);
@@ -70,6 +71,7 @@ private:
     Vector3 eye_;
     std::vector<WorldItem> world_;
     std::vector<Canvas*> canvases_;
+    std::vector<std::size_t> repeats_;
 };
 
 }  // namespace engine

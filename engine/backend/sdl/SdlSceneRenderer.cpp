@@ -24,7 +24,8 @@ std::uint8_t ToByte(float channel) {
 bool SameLists(const DrawList& a, const DrawList& b) { return a.size() == b.size() && CommonPrefix(a, b) == a.size(); }
 }  // namespace
 
-SdlSceneRenderer::SdlSceneRenderer(SDL_Renderer* renderer, bool releasePixels) : renderer_(renderer) {
+SdlSceneRenderer::SdlSceneRenderer(SDL_Renderer* renderer, bool releasePixels)
+    : renderer_(renderer), releasePixels_(releasePixels) {
     SDL_RendererInfo info;
     const bool software = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
@@ -103,7 +104,19 @@ void SdlSceneRenderer::DrawBars() {
 }
 
 void SdlSceneRenderer::TargetsLost() {
-    painter_->DropLayer();
+    painter_->DropTargets();
+    invalid_ = true;
+}
+
+void SdlSceneRenderer::DeviceLost() {
+    SDL_RendererInfo info;
+    const bool software = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    painter_ = std::make_unique<SdlPainter>(renderer_, software);
+    drawer_.reset();
+    texts_ = std::make_unique<SdlTextCache>(renderer_);
+    textures_ = std::make_unique<SdlTextureCache>(renderer_, releasePixels_);
+    drawer_ = std::make_unique<SdlSceneDrawer>(*textures_, *texts_, software);
+    drawn_.clear();
     invalid_ = true;
 }
 

@@ -43,8 +43,10 @@ public:
     bool Draw(const Scene& scene);
     // The next Draw draws, whatever changed.
     void Invalidate() { invalid_ = true; }
-    // The renderer lost what its target textures held: the cached layer goes too.
+    // The renderer lost what its target textures held (the cached layer, kept pictures), or
+    // every texture with its device: they are made again as they are drawn.
     void TargetsLost();
+    void DeviceLost();
 
     // The frame drawn so far, read back before it is presented (null with *error on failure).
     SdlImageIO::SurfacePtr ReadFrame(std::string* error) const;
@@ -62,6 +64,7 @@ private:
     void DrawBars();
 
     SDL_Renderer* renderer_;
+    bool releasePixels_;
     std::unique_ptr<SdlTextureCache> textures_;
     std::unique_ptr<SdlTextCache> texts_;
     std::unique_ptr<SdlSceneDrawer> drawer_;

@@ -1,0 +1,212 @@
+// The SDL scene renderer on a software renderer over a plain surface: frames that show
+// nothing new are not drawn, the cached layer and the glyph atlas change no pixel and no
+// cost that they should not.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Camera.h"
+#include "engine/Scene.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/TextLabel.h"
+#include "engine/Texture.h"
+#include "engine/backend/sdl/SdlSceneRenderer.h"
+
+namespace {
+
+using engine::Color;
+using engine::Vector2;
+
+constexpr int kWidth = 180;
+constexpr int kHeight = 320;
+
+// A soft-edged square: opaque in the middle, see-through towards the rim.
+engine::SpritePtr SoftSquare() {
+    constexpr int kSize = 16;
+    std::vector<std::uint8_t> rgba;
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            const bool rim = x == 0 || y == 0 || x == kSize - 1 || y == kSize - 1;
+            rgba.insert(rgba.end(), {230, 180, 40, static_cast<std::uint8_t>(rim ? 90 : 255)});
+        }
+    }
+    return std::make_shared<engine::Sprite>("soft", engine::Texture::FromPixels(kSize, kSize, rgba),
+                                            engine::PixelRect{0, 0, kSize, kSize}, Vector2{0.5F, 0.5F}, 16.0F);
+}
+
+// A renderer drawing into a surface of its own.
+struct Target {
+    Target() {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+        renderer = SDL_CreateSoftwareRenderer(surface);
+        scene = std::make_unique<engine::SdlSceneRenderer>(renderer);
+    }
+    ~Target() {
+        scene.reset();
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+    Target(const Target&) = delete;
+    Target& operator=(const Target&) = delete;
+
+    std::vector<std::uint32_t> Pixels() const {
+        const auto* first = static_cast<const std::uint32_t*>(surface->pixels);
+        return {first, first + static_cast<std::ptrdiff_t>(kWidth * kHeight)};
+    }
+
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<engine::SdlSceneRenderer> scene;
+};
+
+class SdlSceneRendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        camera = scene.CreateGameObject("Main Camera")->AddComponent<engine::Camera>();
+        camera->backgroundColor = Color::FromHex(0x203050);
+    }
+
+    // Overlapping soft squares in a row, each drawn over the one before.
+    std::vector<engine::SpriteRenderer*> AddRow(int count, int order = 0) {
+        std::vector<engine::SpriteRenderer*> row;
+        const engine::SpritePtr sprite = SoftSquare();
+        for (int i = 0; i < count; ++i) {
+            auto* r = scene.CreateGameObject("square")->AddComponent<engine::SpriteRenderer>();
+            r->sprite = sprite;
+            r->sortingOrder = order;
+            r->color = Color{1.0F, 1.0F, 1.0F, 0.8F};
+            r->transform().SetLocalPosition(
+                {-2.5F + 0.45F * static_cast<float>(i), 0.3F * static_cast<float>(i % 3), 0.0F});
+            row.push_back(r);
+        }
+        return row;
+    }
+
+    engine::TextLabel* AddLabel(const std::string& text) {
+        auto* label = scene.CreateGameObject("label")->AddComponent<engine::TextLabel>();
+        label->text = text;
+        label->outlineColor = Color::Black();
+        label->sortingOrder = 100;
+        label->transform().SetLocalPosition({0.0F, 3.0F, 0.0F});
+        return label;
+    }
+
+    // What a renderer that never saw an earlier frame draws now.
+    std::vector<std::uint32_t> FreshPixels() {
+        Target fresh;
+        fresh.scene->Draw(scene);
+        return fresh.Pixels();
+    }
+
+    engine::Scene scene;
+    engine::Camera* camera = nullptr;
+    Target target;
+};
+
+TEST_F(SdlSceneRendererTest, AFrameIsDrawnOnlyWhenSomethingInItChanged) {
+    std::vector<engine::SpriteRenderer*> row = AddRow(3);
+    engine::TextLabel* label = AddLabel("Ready");
+    struct Case {
+        const char* what;
+        std::function<void()> change;  // null: nothing changes
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"nothing changed", nullptr, false},
+        {"a sprite moved",
+         [&] {
+             row[1]->transform().SetLocalPosition({0.1F, 0.0F, 0.0F});
+         },
+         true},
+        {"a sprite was tinted",
+         [&] {
+             row[2]->color = Color{1.0F, 0.5F, 0.5F, 1.0F};
+         },
+         true},
+        {"a text changed", [&] { label->text = "Go"; }, true},
+        {"a sprite was hidden", [&] { row[0]->gameObject().SetActive(false); }, true},
+        {"the background changed", [&] { camera->backgroundColor = Color::Black(); }, true},
+        {"a redraw was asked for", [&] { target.scene->Invalidate(); }, true},
+        {"nothing changed again", nullptr, false},
+    };
+    ASSERT_TRUE(target.scene->Draw(scene));  // the first frame always draws
+    for (const Case& c : cases) {
+        if (c.change) {
+            c.change();
+        }
+        EXPECT_EQ(target.scene->Draw(scene), c.drawn) << c.what;
+        EXPECT_FALSE(target.scene->Draw(scene)) << c.what << ", then a still frame";
+    }
+}
+
+TEST_F(SdlSceneRendererTest, TheCachedLayerDrawsExactlyWhatADirectDrawDraws) {
+    std::vector<engine::SpriteRenderer*> bottom = AddRow(12, 0);
+    std::vector<engine::SpriteRenderer*> top = AddRow(2, 5);
+    for (int frame = 0; frame < 6; ++frame) {
+        // Only the top moves: the bottom becomes the cached layer.
+        top[0]->transform().SetLocalPosition({0.1F * static_cast<float>(frame), -1.0F, 0.0F});
+        target.scene->Draw(scene);
+    }
+    ASSERT_GE(target.scene->layerCommands(), bottom.size());
+    EXPECT_EQ(target.Pixels(), FreshPixels()) << "drawn over the layer";
+
+    bottom[3]->color = Color{0.2F, 1.0F, 0.4F, 0.6F};  // inside the layer
+    ASSERT_TRUE(target.scene->Draw(scene));
+    EXPECT_EQ(target.Pixels(), FreshPixels()) << "a change inside the layer";
+    bottom[0]->transform().SetLocalPosition({3.0F, 3.0F, 0.0F});
+    for (int frame = 0; frame < 6; ++frame) {
+        top[1]->transform().SetLocalPosition({0.0F, 0.1F * static_cast<float>(frame), 0.0F});
+        target.scene->Draw(scene);
+    }
+    EXPECT_EQ(target.Pixels(), FreshPixels()) << "the layer rebuilt";
+}
+
+TEST_F(SdlSceneRendererTest, AfterLostTargetsOrALostDeviceTheNextFrameIsWhole) {
+    AddRow(12, 0);
+    AddLabel("42");
+    for (int frame = 0; frame < 6; ++frame) {
+        target.scene->Invalidate();
+        target.scene->Draw(scene);
+    }
+    ASSERT_GT(target.scene->layerCommands(), 0U);
+    target.scene->TargetsLost();
+    EXPECT_EQ(target.scene->layerCommands(), 0U);
+    EXPECT_TRUE(target.scene->Draw(scene));
+    EXPECT_EQ(target.Pixels(), FreshPixels());
+    target.scene->DeviceLost();
+    EXPECT_EQ(target.scene->cachedTextureCount(), 0U);
+    EXPECT_TRUE(target.scene->Draw(scene));
+    EXPECT_EQ(target.Pixels(), FreshPixels());
+}
+
+TEST_F(SdlSceneRendererTest, ACountingScoreMakesNoNewTextPictures) {
+    engine::TextLabel* score = AddLabel("0");
+    target.scene->Draw(scene);
+    const std::uint64_t before = target.scene->renderedTexts();
+    for (int i = 1; i <= 60; ++i) {
+        score->text = (i % 2 == 0 ? "+" : "") + std::to_string(i * 37);
+        ASSERT_TRUE(target.scene->Draw(scene));
+    }
+    EXPECT_EQ(target.scene->renderedTexts(), before);
+    score->text = "Best";  // letters are rendered whole
+    target.scene->Draw(scene);
+    EXPECT_EQ(target.scene->renderedTexts(), before + 1);
+}
+
+TEST_F(SdlSceneRendererTest, APictureDrawnTwiceInTheSamePlaceLooksDrawnOnce) {
+    // An empty board cell's face lies exactly over its back; its soft rim must not darken.
+    std::vector<engine::SpriteRenderer*> once = AddRow(1, 0);
+    const std::vector<std::uint32_t> single = FreshPixels();
+    engine::SpriteRenderer* again = AddRow(1, 1)[0];
+    again->sprite = once[0]->sprite;
+    EXPECT_EQ(FreshPixels(), single);
+
+    again->transform().SetLocalPosition({-2.4F, 0.0F, 0.0F});  // now a little beside it
+    EXPECT_NE(FreshPixels(), single);
+}
+
+}  // namespace
