@@ -1027,6 +1027,8 @@ SheetDef GemSheet(const std::string& name, const std::function<void(Cr, double, 
     return sheet;
 }
 
+#include "ChestArt.h"
+
 std::vector<SheetDef> AllSheets() {
     std::vector<SheetDef> sheets;
     sheets.push_back(GemSheet("GemsNormal", [](Cr cr, double s, Rgb c) { DrawBlock(cr, s, NormalLook(c)); }));
@@ -1067,6 +1069,7 @@ std::vector<SheetDef> AllSheets() {
     for (SpriteDef& s : board.sprites)
         if (s.name == "Background") s.pixelsPerUnit = 64;
     sheets.push_back(board);
+    sheets.push_back(ChestSheet(keyBlock, hammerBlock, laserBlock));
 
     SheetDef effects{"Effects", 1024, {}};
     effects.sprites = {Square("Glow", 128, DrawGlow), Square("Shard", 24, DrawShard), Square("Dust", 48, DrawDust),
