@@ -138,9 +138,7 @@ public:
         return false;
     }
 
-    bool Cleared() {
-        return RowAndColumnCleared(game_) && (!opensChest_ || game_.board->MagicPatterns().size() == 1);
-    }
+    bool Cleared() { return RowAndColumnCleared(game_) && (!opensChest_ || game_.board->MagicPatterns().size() == 1); }
 
     void Report() {
         const double moves = static_cast<double>(state_.iterations());
