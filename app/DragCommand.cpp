@@ -58,11 +58,11 @@ private:
         const game::Pattern* piece = PieceDrag::WaitingPiece(board, slot_);
         const bool ready =
             piece != nullptr && piece->IsEnablePattern() && !piece->isMovingToPosition && BoardTakesInput(board);
-        if (board.IsGameEnd()) {
+        if (board.IsGameEnd() || board.IsRechanceShowing()) {
             return Skip(script, "the game is over");
         }
         // An empty slot on a quiet board stays empty until the other two are used.
-        if (piece == nullptr && !BoardIsBusy(board) && BoardTakesInput(board)) {
+        if (piece == nullptr && !board.SpawnPatterns().empty() && !BoardIsBusy(board) && BoardTakesInput(board)) {
             return Skip(script, "slot " + std::to_string(slot_) + " has no piece waiting");
         }
         if (!ready) {
@@ -87,6 +87,10 @@ private:
     }
 
     bool Settled(game::GameBoard& board) {
+        // A move that ends the game has settled once the second chance is offered.
+        if (board.IsRechanceShowing() || board.IsGameEnd()) {
+            return true;
+        }
         quiet_ = BoardIsBusy(board) ? 0 : quiet_ + 1;
         return quiet_ >= kQuietFrames || ++frames_ > DragCommand::kMaxWaitFrames;
     }

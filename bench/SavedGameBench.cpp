@@ -29,13 +29,22 @@ void FillWithPlacedPieces(bench::BenchGame& game) {
     }
 }
 
-void BM_SaveAfterAMove(benchmark::State& state) {
-    bench::BenchGame game(static_cast<int>(state.range(0)));
+// The game of the run's board size with every cell held; false (the run skipped) when the
+// board could not be built.
+bool Ready(benchmark::State& state, bench::BenchGame& game) {
     if (!game.ok()) {
         state.SkipWithError(game.error.c_str());
-        return;
+        return false;
     }
     FillWithPlacedPieces(game);
+    return true;
+}
+
+void BM_SaveAfterAMove(benchmark::State& state) {
+    bench::BenchGame game(static_cast<int>(state.range(0)));
+    if (!Ready(state, game)) {
+        return;
+    }
     for (auto _ : state) {
         game.board->UpdateGameProgressData();
     }
@@ -46,11 +55,9 @@ void BM_SaveAfterAMove(benchmark::State& state) {
 // The part before the store: the record taken from the board and written as text.
 void BM_SaveRecordOnly(benchmark::State& state) {
     bench::BenchGame game(static_cast<int>(state.range(0)));
-    if (!game.ok()) {
-        state.SkipWithError(game.error.c_str());
+    if (!Ready(state, game)) {
         return;
     }
-    FillWithPlacedPieces(game);
     for (auto _ : state) {
         benchmark::DoNotOptimize(game::SavedGame::Write(game::SavedGame::Capture(*game.board)));
     }
@@ -58,11 +65,9 @@ void BM_SaveRecordOnly(benchmark::State& state) {
 
 void BM_RestoreAtStart(benchmark::State& state) {
     bench::BenchGame game(static_cast<int>(state.range(0)));
-    if (!game.ok()) {
-        state.SkipWithError(game.error.c_str());
+    if (!Ready(state, game)) {
         return;
     }
-    FillWithPlacedPieces(game);
     game.board->UpdateGameProgressData();
     const std::string saved = game::PreferenceManager::GameProgressDataJson();
     for (auto _ : state) {

@@ -475,48 +475,7 @@ void GameBoard::ClearMagicCells() { chest_.ClearMagicCells(); }
 
 // --- Game-over test and the single-fit hint --------------------------------------------
 
-bool GameBoard::IsGameOver(bool highlightSingleMatch) {
-    singleMatchPatternCells.clear();
-    bool result = true;
-    int fitting = 0;
-    bool single = false;
-    for (Pattern* piece : spawnPatterns_) {
-        int places = 0;
-        std::vector<GridCell*> onlyPlace;
-        for (GridCell* empty : gridCells_) {
-            if (empty->IsFilled()) {
-                continue;
-            }
-            const std::vector<GridCell*>& fit = GetMatchedGridCells(empty, piece, false);
-            if (fit.empty()) {
-                continue;
-            }
-            onlyPlace = fit;
-            result = false;
-            if (++places == 2) {
-                break;
-            }
-        }
-        if (places == 0) {
-            piece->DisableCellSprite();
-            continue;
-        }
-        if (places == 1) {
-            singleMatchPatternCells = onlyPlace;
-            single = true;
-        }
-        piece->EnableCellSprite();
-        ++fitting;
-    }
-    // One piece fits, and in one place only: show the player where.
-    if (fitting == 1 && highlightSingleMatch && single) {
-        for (GridCell* cell : singleMatchPatternCells) {
-            cell->ShowFace(highlightEmptyGridCellSprite);
-        }
-        isSingleMatchFound = true;
-    }
-    return result;
-}
+bool GameBoard::IsGameOver(bool highlightSingleMatch) { return gameOver_.IsGameOver(highlightSingleMatch); }
 
 void GameBoard::ResetSingleMatchFound() {
     isSingleMatchFound = false;
@@ -556,7 +515,7 @@ void GameBoard::StartPlay() {
 
 void GameBoard::OnPlay() {
     StartPlay();
-    const std::optional<GameProgressData> saved = ReadSavedGame();
+    const std::optional<GameProgressData> saved = SavedGame::Read(*this);
     if (saved && !saved->patternDataPreferences.empty()) {
         ResetGameBoard(*saved);
         return;
@@ -570,31 +529,6 @@ void GameBoard::OnRestart() {
     EraseSavedGame();
     GenerateGridCell();
     GeneratePatterns();
-}
-
-// A stored game is used only when every part of it fits this board; anything else is no
-// saved game, and the player gets a new one.
-std::optional<GameProgressData> GameBoard::ReadSavedGame() const {
-    const std::string text = PreferenceManager::GameProgressDataJson();
-    if (text.empty()) {
-        return std::nullopt;
-    }
-    if (text.size() > SavedGame::kMaxTextSize) {
-        engine::Debug::LogError("the saved game is too large to be real and a new game starts");
-        return std::nullopt;
-    }
-    std::optional<GameProgressData> saved = PreferenceManager::GameProgressData();
-    if (!saved || !gridData || plateform == nullptr) {
-        return std::nullopt;
-    }
-    const SavedGame::BoardShape shape{gridData->noOfRow, static_cast<int>(gridCells_.size()),
-                                      plateform->PatternSpawnPoints.size(), plateform->PowerPatternSpawnPoints.size()};
-    if (const std::string problem = SavedGame::Problem(*saved, shape); !problem.empty()) {
-        engine::Debug::LogError("the saved game cannot be restored and a new game starts: " + problem);
-        return std::nullopt;
-    }
-    engine::Debug::Log("saved game restored: " + std::to_string(SavedGame::Digest(text)));
-    return saved;
 }
 
 void GameBoard::UpdateGameProgressData() {

@@ -137,6 +137,7 @@ public:
     const std::vector<engine::SpritePtr>& BombCellSprites() const { return bombCellSprites_; }
     const std::vector<engine::SpritePtr>& ClapTextSprites() const { return clapTextSprites_; }
     std::vector<GridCell*>& GridCells() { return gridCells_; }
+    std::size_t GridCellCount() const { return gridCells_.size(); }
     std::vector<Pattern*>& AllPatterns() { return allPatterns_; }
     std::vector<Pattern*>& SpawnPatterns() { return spawnPatterns_; }
     std::vector<Pattern*>& MagicPatterns() { return magicPatterns_; }
@@ -232,7 +233,6 @@ private:
     void RemoveSpentPieces(Pattern* dropped, bool isMagic);
     void StartPlay();
     void EraseSavedGame();
-    std::optional<GameProgressData> ReadSavedGame() const;
     void RestorePlacedPiece(Pattern* piece, const PatternDataPreference& saved);
     void SetIsGameEnd(bool value) { isGameEnd_ = value; }
     void DestroyPattern(Pattern* pattern);

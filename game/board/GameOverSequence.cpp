@@ -56,6 +56,52 @@ GridCell* TakeRandom(std::vector<GridCell*>& cells) {
 
 }  // namespace
 
+// The game-over test: true when no ordinary piece waiting in a slot fits anywhere. Pieces
+// that fit nowhere are dimmed; when one piece alone fits, and in one place only, that
+// place is hinted.
+bool GameOverSequence::IsGameOver(bool highlightSingleMatch) {
+    board_.singleMatchPatternCells.clear();
+    bool result = true;
+    int fitting = 0;
+    bool single = false;
+    for (Pattern* piece : board_.SpawnPatterns()) {
+        int places = 0;
+        std::vector<GridCell*> onlyPlace;
+        for (GridCell* empty : board_.GridCells()) {
+            if (empty->IsFilled()) {
+                continue;
+            }
+            const std::vector<GridCell*>& fit = board_.GetMatchedGridCells(empty, piece, false);
+            if (fit.empty()) {
+                continue;
+            }
+            onlyPlace = fit;
+            result = false;
+            if (++places == 2) {
+                break;
+            }
+        }
+        if (places == 0) {
+            piece->DisableCellSprite();
+            continue;
+        }
+        if (places == 1) {
+            board_.singleMatchPatternCells = onlyPlace;
+            single = true;
+        }
+        piece->EnableCellSprite();
+        ++fitting;
+    }
+    // One piece fits, and in one place only: show the player where.
+    if (fitting == 1 && highlightSingleMatch && single) {
+        for (GridCell* cell : board_.singleMatchPatternCells) {
+            cell->ShowFace(board_.highlightEmptyGridCellSprite);
+        }
+        board_.isSingleMatchFound = true;
+    }
+    return result;
+}
+
 bool GameOverSequence::IsAdBreakDue() const {
     if (!board_.adBreakSource) {
         return false;

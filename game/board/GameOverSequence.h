@@ -17,6 +17,8 @@ class GameOverSequence {
 public:
     explicit GameOverSequence(GameBoard& board) : board_(board) {}
 
+    bool IsGameOver(bool highlightSingleMatch);
+
     // The last part of the settle step when it is more than freeing input: the game-over
     // sequence, or an ad break when one is due. An empty handle when neither runs.
     engine::RoutineHandle StartSettleBranch(bool over);

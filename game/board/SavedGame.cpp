@@ -7,10 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Debug.h"
 #include "game/board/Cell.h"
 #include "game/board/GameBoard.h"
 #include "game/board/GridCell.h"
 #include "game/board/Pattern.h"
+#include "game/board/Plateform.h"
 #include "game/board/SpawnPoint.h"
 #include "game/storage/PreferenceManager.h"
 
@@ -332,6 +334,31 @@ std::string SavedGame::Problem(const GameProgressData& saved, const BoardShape& 
         return "no piece waits in a slot";
     }
     return {};
+}
+
+// A stored game is used only when every part of it fits this board; anything else is no
+// saved game, and the player gets a new one.
+std::optional<GameProgressData> SavedGame::Read(const GameBoard& board) {
+    const std::string text = PreferenceManager::GameProgressDataJson();
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    if (text.size() > kMaxTextSize) {
+        engine::Debug::LogError("the saved game is too large to be real and a new game starts");
+        return std::nullopt;
+    }
+    std::optional<GameProgressData> saved = PreferenceManager::GameProgressData();
+    if (!saved || !board.gridData || board.plateform == nullptr) {
+        return std::nullopt;
+    }
+    const BoardShape shape{board.gridData->noOfRow, static_cast<int>(board.GridCellCount()),
+                           board.plateform->PatternSpawnPoints.size(), board.plateform->PowerPatternSpawnPoints.size()};
+    if (const std::string problem = Problem(*saved, shape); !problem.empty()) {
+        engine::Debug::LogError("the saved game cannot be restored and a new game starts: " + problem);
+        return std::nullopt;
+    }
+    engine::Debug::Log("saved game restored: " + std::to_string(Digest(text)));
+    return saved;
 }
 
 std::uint64_t SavedGame::Digest(const std::string& text) {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "game/model/Model.h"
@@ -34,6 +35,10 @@ public:
     // "" when the record can be rebuilt on a board of this shape, else the first reason it
     // cannot: every index it holds is checked, so a restore never reads past a list.
     static std::string Problem(const GameProgressData& saved, const BoardShape& shape);
+
+    // The stored saved game when every part of it fits this board; else none (with the
+    // reason in the log), and the player gets a new game.
+    static std::optional<GameProgressData> Read(const GameBoard& board);
 
     static std::uint64_t Digest(const std::string& text);
 };
