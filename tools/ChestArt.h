@@ -29,8 +29,9 @@ void DrawChestShadow(Cr cr) {
 
 void DrawChestBox(Cr cr, const ChestWood& wood) {
     RoundedRect(cr, CHEST_X0, CHEST_RIM - 2, CHEST_X1 - CHEST_X0, CHEST_BOTTOM - CHEST_RIM + 2, 6);
-    OutlineThenFill(cr, 3.0, wood.outline,
-                    [&] { Gradient::Linear(0, CHEST_RIM, 0, CHEST_BOTTOM, {{0, wood.light, 1}, {1, wood.dark, 1}}).Use(cr); });
+    OutlineThenFill(cr, 3.0, wood.outline, [&] {
+        Gradient::Linear(0, CHEST_RIM, 0, CHEST_BOTTOM, {{0, wood.light, 1}, {1, wood.dark, 1}}).Use(cr);
+    });
     Source(cr, wood.outline, 0.35);
     cairo_set_line_width(cr, 1.5);
     for (double y : {64.0, 79.0}) {

@@ -459,7 +459,7 @@ engine::Routine GameBoard::UpdateScore(int oldScore, int newScore, engine::Ref<e
     }
 }
 
-// --- Chest bar -------------------------------------------------------------------------
+// --- Chest and power-ups ---------------------------------------------------------------
 
 void GameBoard::SetChestProgress(int value) { chest_.SetChestProgress(value); }
 
