@@ -5,6 +5,8 @@
 // of the move is timed on its own, so the most expensive frame shows up beside the total.
 // refill=0: the other two slots still hold pieces; refill=1: it is the last waiting piece, so
 // the settle step also draws three new pieces and saves.
+// chest=1: the chest is two lines short of full, so the move also opens it: the popup plays
+// and grants its power-up before the move counts as over.
 // The frames between moves (the last move's effects and praise winding down, the next
 // piece's appear animation) are not part of the move; their worst frame is reported too.
 #include <benchmark/benchmark.h>
@@ -23,6 +25,7 @@
 #include "game/board/GameBoard.h"
 #include "game/board/GridCell.h"
 #include "game/board/Pattern.h"
+#include "game/board/UnlockChest.h"
 #include "game/model/Model.h"
 
 namespace {
@@ -47,10 +50,14 @@ double PhoneBudgetPercent(double micros) { return 100.0 * micros * kSlowestPhone
 
 bool Settled(const game::GameBoard& board) { return !board.IsEventPause() && board.processIds.empty(); }
 
+bool ChestClosed(const game::GameBoard& board) {
+    return !board.IsMagicBoxOpen() && (board.unlockChest == nullptr || !board.unlockChest->IsShowing());
+}
+
 class MoveRun {
 public:
-    MoveRun(benchmark::State& state, bool lastWaitingPiece)
-        : state_(state), lastWaitingPiece_(lastWaitingPiece), game_(kBoardSize) {}
+    MoveRun(benchmark::State& state, bool lastWaitingPiece, bool opensChest)
+        : state_(state), lastWaitingPiece_(lastWaitingPiece), opensChest_(opensChest), game_(kBoardSize) {}
 
     bool ok() const { return game_.ok(); }
     const std::string& error() const { return game_.error; }
@@ -59,6 +66,10 @@ public:
     // for it. Returns the drag, or nothing with the benchmark marked failed.
     std::optional<app::PieceDrag::Plan> SetUpMove() {
         game_.backend.audio().ClearCalls();  // the recording would only grow
+        if (opensChest_) {
+            game_.board->ClearMagicCells();
+            game_.board->SetChestProgress(game_.board->MaxChestValue - 2);
+        }
         std::string error;
         auto plan = game_.SetUpLineClear(kGapX, kGapY, lastWaitingPiece_, &error, [this] {
             setupFrameMaxMicros_ = std::max(setupFrameMaxMicros_, TimedFrame(*game_.scene));
@@ -76,7 +87,7 @@ public:
         bool resolving = false;
         for (int i = 0; i < kMaxFramesPerMove; ++i) {
             resolving = resolving || game_.board->IsEventPause();
-            if (resolving && Settled(*game_.board)) {
+            if (resolving && Settled(*game_.board) && ChestClosed(*game_.board)) {
                 return true;
             }
             Frame();
@@ -84,7 +95,9 @@ public:
         return false;
     }
 
-    bool Cleared() { return game_.RowAndColumnCleared(kGapX, kGapY); }
+    bool Cleared() {
+        return game_.RowAndColumnCleared(kGapX, kGapY) && (!opensChest_ || game_.board->MagicPatterns().size() == 1);
+    }
 
     void Report() {
         const double moves = static_cast<double>(state_.iterations());
@@ -102,7 +115,8 @@ public:
         state_.counters["max_between_us"] = setupFrameMaxMicros_;
         state_.counters["phone_p99%"] = PhoneBudgetPercent(p99);
         state_.counters["phone_max%"] = PhoneBudgetPercent(worst);
-        state_.SetLabel(lastWaitingPiece_ ? "last waiting piece: slots refilled" : "two pieces still waiting");
+        std::string label = lastWaitingPiece_ ? "last waiting piece: slots refilled" : "two pieces still waiting";
+        state_.SetLabel(opensChest_ ? label + ", the chest opens" : label);
     }
 
 private:
@@ -119,14 +133,16 @@ private:
 
     benchmark::State& state_;
     bool lastWaitingPiece_;
+    bool opensChest_;
     bench::BenchGame game_;
     std::vector<double> frameMicros_;
     double setupFrameMaxMicros_ = 0.0;
 };
 
-// Arg: refill (0/1), whether the dropped piece is the last one waiting.
+// Args: refill (0/1), whether the dropped piece is the last one waiting; chest (0/1), whether
+// the move opens the chest.
 void BM_WholeMove(benchmark::State& state) {
-    MoveRun run(state, state.range(0) != 0);
+    MoveRun run(state, state.range(0) != 0, state.range(1) != 0);
     if (!run.ok()) {
         state.SkipWithError(run.error().c_str());
         return;
@@ -141,7 +157,8 @@ void BM_WholeMove(benchmark::State& state) {
         const bool settled = run.PlayMove(*plan);
         state.PauseTiming();
         if (!settled || !run.Cleared()) {
-            state.SkipWithError(settled ? "the move did not clear its row and column" : "the move did not settle");
+            state.SkipWithError(settled ? "the move did not clear its row and column (or open the chest)"
+                                        : "the move did not settle");
             return;
         }
         state.ResumeTiming();
@@ -149,7 +166,12 @@ void BM_WholeMove(benchmark::State& state) {
     run.Report();
 }
 
-BENCHMARK(BM_WholeMove)->ArgName("refill")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeMove)
+    ->ArgNames({"refill", "chest"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

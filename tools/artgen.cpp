@@ -1030,6 +1030,8 @@ SheetDef GemSheet(const std::string& name, const std::function<void(Cr, double, 
     return sheet;
 }
 
+#include "ChestArt.h"
+
 std::vector<SheetDef> AllSheets() {
     std::vector<SheetDef> sheets;
     sheets.push_back(GemSheet("GemsNormal", [](Cr cr, double s, Rgb c) { DrawBlock(cr, s, NormalLook(c)); }));
@@ -1087,6 +1089,7 @@ std::vector<SheetDef> AllSheets() {
         if (s.name == "Background")
             s.pixelsPerUnit = 64;
     sheets.push_back(board);
+    sheets.push_back(ChestSheet(keyBlock, hammerBlock, laserBlock));
 
     SheetDef effects{"Effects", 1024, {}};
     effects.sprites = {Square("Glow", 128, DrawGlow), Square("Shard", 24, DrawShard), Square("Dust", 48, DrawDust),

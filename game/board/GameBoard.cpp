@@ -367,6 +367,7 @@ engine::Routine GameBoard::ValidateDropPattern(engine::Ref<Pattern> dropPattern)
         co_await branch;
         co_return;
     }
+    co_await chest_.StartOpening();
     SetIsEventPause(false);
     UpdateGameProgressData();
 }
@@ -385,6 +386,7 @@ int GameBoard::PointsFor(const Pattern* pattern, bool isMagic, int cellType, int
 void GameBoard::RemoveSpentPieces(Pattern* dropped, bool isMagic) {
     if (isMagic) {
         std::erase(magicPatterns_, dropped);
+        ManageChest();
     } else {
         std::erase(spawnPatterns_, dropped);
     }
@@ -466,19 +468,19 @@ engine::Routine GameBoard::UpdateScore(int oldScore, int newScore, engine::Ref<e
     }
 }
 
-// --- Chest bar -------------------------------------------------------------------------
+// --- Chest and power-ups ---------------------------------------------------------------
 
-void GameBoard::SetChestProgress(int value) {
-    if (value == 0) {
-        CurrentChestValue = 0;
-        MaxChestValue = MaxChestProgressDefault;
-    } else {
-        CurrentChestValue = SaturatingAdd(CurrentChestValue, value);
-    }
-    if (customSlider != nullptr && MaxChestValue > 0) {
-        customSlider->SetValue(static_cast<float>(CurrentChestValue) / static_cast<float>(MaxChestValue));
-    }
-}
+void GameBoard::SetChestProgress(int value) { chest_.SetChestProgress(value); }
+
+engine::Routine GameBoard::GenerateMagicCells() { return chest_.GenerateMagicCells(); }
+
+void GameBoard::OpenMagicBox(int magicCellId) { chest_.OpenMagicBox(magicCellId); }
+
+void GameBoard::GenerateMagicCell(int magicCellId) { chest_.GenerateMagicCell(magicCellId); }
+
+void GameBoard::ManageChest() { chest_.ManageChest(); }
+
+void GameBoard::ClearMagicCells() { chest_.ClearMagicCells(); }
 
 // --- Game-over test and the single-fit hint --------------------------------------------
 
@@ -512,8 +514,7 @@ void GameBoard::StartPlay() {
     PreferenceManager::SetCurrentScore(0);
     SetCurrentPointToScore(0, true);
     ResetLockCellCount();
-    // The chest starts empty; its waiting power-ups went with the last board.
-    SetChestProgress(0);
+    ClearMagicCells();
     if (plateform != nullptr) {
         plateform->ActivatePowerUpSpanPoint();
         plateform->DisableMagicCellBadge();
@@ -572,6 +573,9 @@ void GameBoard::ResetGameBoard(const GameProgressData& gameProgressData) {
         piece->isEnablePattern_ = saved.isEnablePattern;
         if (saved.isPlaced) {
             RestorePlacedPiece(piece, saved);
+        }
+        if (isMagic) {
+            ManageChest();
         }
     }
     IsGameOver(true);

@@ -24,6 +24,7 @@
 #include "engine/TextLabel.h"
 #include "engine/UIText.h"
 #include "game/board/CellRemoval.h"
+#include "game/board/Chest.h"
 #include "game/board/ComboFeedback.h"
 #include "game/board/EffectPool.h"
 #include "game/board/GameOverSequence.h"
@@ -41,6 +42,7 @@ class GridCell;
 class Pattern;
 class Plateform;
 class SpawnPoint;
+class UnlockChest;
 
 // What the configuration record says about ad breaks.
 struct AdBreakPolicy {
@@ -69,6 +71,7 @@ public:
     engine::Prefab pointCollectTextPrefab;
     Plateform* plateform = nullptr;
     CustomSlider* customSlider = nullptr;
+    UnlockChest* unlockChest = nullptr;
     engine::SpritePtr normalGridCellSprite;
     engine::SpritePtr highlightEmptyGridCellSprite;
     engine::SpritePtr highlightCrossLaserSprite;
@@ -101,6 +104,16 @@ public:
     EffectPool pointCollectionTexts;  // members are the label objects
     int CurrentChestValue = 0;
     int MaxChestValue = MaxChestProgressDefault;
+    // Chest openings and power-ups of each kind in the current cycle of openings; they live
+    // as long as the app, across games, and are not saved.
+    int totalGeneratedMagicCell = 0;
+    int totalGeneratedHammer = 0;
+    int totalGeneratedKey = 0;
+    int totalGeneratedLaser = 0;
+    // The counts the power-up badges showed at the last recount.
+    int prevKeyPatternCount = 0;
+    int prevHammerPatternCount = 0;
+    int prevCrossLaserPatternCount = 0;
     float distBwTwoCell = 0.0F;
     // World y that the top of a held piece never passes, so it stays clear of the header
     // drawn over the world; set by the scene.
@@ -176,8 +189,14 @@ public:
     engine::Routine UpdateScore(int oldScore, int newScore, engine::Ref<engine::TextLabel> worldLabel,
                                 engine::Ref<engine::UIText> screenLabel);
 
-    // The chest bar.
+    // The chest and its power-ups.
     void SetChestProgress(int value);
+    engine::Routine GenerateMagicCells();
+    // -1 lets the chest choose the power-up.
+    void OpenMagicBox(int magicCellId);
+    void GenerateMagicCell(int magicCellId);
+    void ManageChest();
+    void ClearMagicCells();
 
     // The game-over test and the single-fit hint.
     bool IsGameOver(bool highlightSingleMatch);
@@ -201,6 +220,7 @@ private:
     // Tests reach the private flags through this peer, which only tests define.
     friend class GameBoardTestAccess;
     friend class GameOverSequence;
+    friend class Chest;
 
     static GameBoard* instance_;
 
@@ -236,6 +256,7 @@ private:
     PlacementMatcher matcher_{*this};
     CellRemoval removal_{*this};
     PieceSpawner spawner_{*this};
+    Chest chest_{*this};
 };
 
 }  // namespace game

@@ -28,6 +28,7 @@
 #include "game/board/GameBoard.h"
 #include "game/board/Plateform.h"
 #include "game/board/SpawnPoint.h"
+#include "game/scene/ChestPopup.h"
 #include "game/scene/EffectTemplates.h"
 #include "game/scene/GridCellTemplate.h"
 #include "game/scene/OverlayViews.h"
@@ -232,6 +233,9 @@ CustomSlider* BuildChestBar(Scene& scene, engine::Canvas& canvas) {
     AddImage(scene, canvas, "ChestIcon", "ChestIcon", top,
              {barPosition.x + barSize.x * 0.5F + 30.0F, barPosition.y + 6.0F}, {88.0F, 88.0F});
     auto* slider = back->gameObject().AddComponent<CustomSlider>();
+    slider->fillAreaSpriteRenderer = back;
+    // The fill's travel marker: the fill image shows the bar up to where it stands.
+    slider->fillTransform = &CreateAt(scene, "ChestBarTravel", {0.0F, 0.0F, 0.0F}, &back->transform())->transform();
     slider->fillImage = fill;
     return slider;
 }
@@ -464,6 +468,7 @@ GameScene::Objects GameScene::Build(engine::Scene& scene) {
     board->currentScoreText = header.currentScoreText;
     board->plateform = objects.plateform;
     board->customSlider = objects.customSlider;
+    board->unlockChest = ChestPopup::Build(scene);
     board->heldPieceCeiling = 5.0F - SceneLayout::kHeaderBottomFromTop / SceneLayout::kReferencePixelsPerUnit;
     const OverlayViews::Rechance rechance = OverlayViews::BuildRechance(scene, *header.canvas);
     board->rechance = rechance.root;

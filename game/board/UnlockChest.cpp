@@ -1,0 +1,51 @@
+#include "game/board/UnlockChest.h"
+
+#include "engine/GameObject.h"
+#include "game/audio/AudioManager.h"
+#include "game/audio/SoundName.h"
+#include "game/board/GameBoard.h"
+
+namespace game {
+
+const char* UnlockChest::TriggerFor(int type) {
+    switch (type) {
+        case kKey: return "Key";
+        case kCrossLaser: return "Laser";
+        default: return "Hammer";
+    }
+}
+
+void UnlockChest::Show(int type) {
+    magicCellType = type;
+    gameObject().SetActive(true);
+}
+
+void UnlockChest::Dismiss() { gameObject().SetActive(false); }
+
+bool UnlockChest::IsShowing() const { return gameObject().activeSelf(); }
+
+void UnlockChest::ChestOpened() {
+    GameBoard* board = GameBoard::Instance();
+    if (board != nullptr && board->audioManager != nullptr) {
+        board->audioManager->PlayOnShot(SoundName::MagicCellPopUp);
+    }
+    if (animator != nullptr) {
+        animator->SetTrigger(TriggerFor(magicCellType));
+    }
+}
+
+void UnlockChest::OnMagicKeyPlaced() { PlaceMagicCell(); }
+
+void UnlockChest::OnMagicHammerPlaced() { PlaceMagicCell(); }
+
+void UnlockChest::OnMagicLaserPlaced() { PlaceMagicCell(); }
+
+void UnlockChest::PlaceMagicCell() {
+    if (GameBoard* board = GameBoard::Instance()) {
+        board->GenerateMagicCell(magicCellType);
+    }
+}
+
+void UnlockChest::OnAnimationEnd() { Dismiss(); }
+
+}  // namespace game
