@@ -67,5 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PreferenceManager::IsInstallReferrerUrlSend();
     PreferenceManager::GameData();
     PreferenceManager::GameProgressData();
+    // Waits for a log fold the writes may have started on its own thread: libFuzzer's leak
+    // check between inputs must not meet a connection half torn down.
+    engine::PlayerPrefs::Checkpoint();
     return 0;
 }
