@@ -18,6 +18,7 @@ void Input::BeginFrame() {
     }
     mouseDown_ = false;
     mouseUp_ = false;
+    backDown_ = false;
 }
 
 void Input::MouseDown(Vector2 screen) {
@@ -83,6 +84,7 @@ bool Input::GetMouseButtonDown(int button) { return button == 0 && Current() != 
 bool Input::GetMouseButton(int button) { return button == 0 && Current() != nullptr && Current()->MouseButton(); }
 bool Input::GetMouseButtonUp(int button) { return button == 0 && Current() != nullptr && Current()->MouseButtonUp(); }
 Vector2 Input::mousePosition() { return Current() != nullptr ? Current()->MousePosition() : Vector2{}; }
+bool Input::GetBackKeyDown() { return Current() != nullptr && Current()->BackKeyDown(); }
 bool Input::UsesTouch() { return Application::IsMobilePlatform(); }
 
 }  // namespace engine

@@ -44,6 +44,8 @@ bool SdlBackend::Open(std::string* error, int windowWidth, int windowHeight) {
         return false;
     }
     sdlStarted_ = true;
+    // Links leave the game for the system browser only while a real window runs.
+    Application::SetUrlOpener([](const std::string& url) { SDL_OpenURL(url.c_str()); });
 
     if (windowWidth <= 0 || windowHeight <= 0) {
         SDL_Rect usable{0, 0, 0, 0};
@@ -92,6 +94,9 @@ bool SdlBackend::Open(std::string* error, int windowWidth, int windowHeight) {
 }
 
 SdlBackend::~SdlBackend() {
+    if (sdlStarted_) {
+        Application::SetUrlOpener({});
+    }
     audio_.reset();
     capturedFrame_.reset();
     scene_.reset();
@@ -172,6 +177,12 @@ void SdlBackend::Translate(const SDL_Event& e) {
         case SDL_QUIT:
         case SDL_APP_TERMINATING: InjectQuit(); break;
         case SDL_APP_WILLENTERBACKGROUND: QueuePause(true); break;
+        case SDL_KEYDOWN:
+            // Android's back key arrives as AC_BACK; Escape stands in for it on the desktop.
+            if (e.key.repeat == 0 && (e.key.keysym.sym == SDLK_AC_BACK || e.key.keysym.sym == SDLK_ESCAPE)) {
+                InjectBackKey();
+            }
+            break;
         case SDL_APP_DIDENTERFOREGROUND: QueuePause(false); break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
