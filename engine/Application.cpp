@@ -11,8 +11,6 @@ struct AppState {
     RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
     int targetFrameRate = 60;
     bool quit = false;
-    std::function<void(const std::string&)> urlOpener;
-    std::vector<std::string> openedUrls;
 };
 AppState& State() {
     static AppState state;
@@ -35,23 +33,6 @@ bool Application::IsMobilePlatform() {
 }
 int Application::targetFrameRate() { return State().targetFrameRate; }
 void Application::SetTargetFrameRate(int fps) { State().targetFrameRate = fps; }
-void Application::OpenURL(const std::string& url) {
-    // Only the last few are kept: enough to check, bounded however often a link is tapped.
-    constexpr std::size_t kKeptUrls = 32;
-    auto& urls = State().openedUrls;
-    if (urls.size() >= kKeptUrls) {
-        urls.erase(urls.begin());
-    }
-    urls.push_back(url);
-    if (State().urlOpener) {
-        State().urlOpener(url);
-    }
-}
-void Application::SetUrlOpener(std::function<void(const std::string&)> opener) {
-    State().urlOpener = std::move(opener);
-}
-const std::vector<std::string>& Application::openedUrls() { return State().openedUrls; }
-void Application::ClearOpenedUrls() { State().openedUrls.clear(); }
 void Application::Quit() { State().quit = true; }
 bool Application::QuitRequested() { return State().quit; }
 void Application::ClearQuitRequest() { State().quit = false; }

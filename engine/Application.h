@@ -3,9 +3,7 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <string>
-#include <vector>
 
 namespace engine {
 
@@ -30,13 +28,6 @@ public:
 
     static int targetFrameRate();
     static void SetTargetFrameRate(int fps);
-
-    // Hands a link to the system browser. Every link is also kept, newest last, so tests and
-    // the headless runner see what would have opened; without an opener nothing else happens.
-    static void OpenURL(const std::string& url);
-    static void SetUrlOpener(std::function<void(const std::string&)> opener);
-    static const std::vector<std::string>& openedUrls();
-    static void ClearOpenedUrls();
 
     static void Quit();
     static bool QuitRequested();

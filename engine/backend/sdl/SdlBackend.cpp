@@ -44,8 +44,6 @@ bool SdlBackend::Open(std::string* error, int windowWidth, int windowHeight) {
         return false;
     }
     sdlStarted_ = true;
-    // Links leave the game for the system browser only while a real window runs.
-    Application::SetUrlOpener([](const std::string& url) { SDL_OpenURL(url.c_str()); });
 
     if (windowWidth <= 0 || windowHeight <= 0) {
         SDL_Rect usable{0, 0, 0, 0};
@@ -94,9 +92,6 @@ bool SdlBackend::Open(std::string* error, int windowWidth, int windowHeight) {
 }
 
 SdlBackend::~SdlBackend() {
-    if (sdlStarted_) {
-        Application::SetUrlOpener({});
-    }
     audio_.reset();
     capturedFrame_.reset();
     scene_.reset();
