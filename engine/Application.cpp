@@ -1,5 +1,8 @@
 #include "engine/Application.h"
 
+#include "engine/Debug.h"
+#include "engine/Scene.h"
+
 namespace engine {
 
 namespace {
@@ -33,6 +36,14 @@ bool Application::IsMobilePlatform() {
 }
 int Application::targetFrameRate() { return State().targetFrameRate; }
 void Application::SetTargetFrameRate(int fps) { State().targetFrameRate = fps; }
+void Application::OpenURL(const std::string& url) {
+    Scene* scene = Scene::Active();
+    if (scene == nullptr || scene->backend() == nullptr) {
+        Debug::LogWarning("no browser to open " + url);
+        return;
+    }
+    scene->backend()->OpenURL(url);
+}
 void Application::Quit() { State().quit = true; }
 bool Application::QuitRequested() { return State().quit; }
 void Application::ClearQuitRequest() { State().quit = false; }

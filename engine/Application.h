@@ -29,6 +29,9 @@ public:
     static int targetFrameRate();
     static void SetTargetFrameRate(int fps);
 
+    // The system browser, through the active scene's back end.
+    static void OpenURL(const std::string& url);
+
     static void Quit();
     static bool QuitRequested();
     static void ClearQuitRequest();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "engine/Math.h"
@@ -44,6 +45,8 @@ public:
     virtual AudioDevice& Audio() = 0;
     // One vibration pulse; desktop back ends only record it.
     virtual void Vibrate(std::int64_t milliseconds) = 0;
+    // Opens the address in the system browser; the headless back end only records it.
+    virtual void OpenURL(const std::string& url) = 0;
 };
 
 }  // namespace engine

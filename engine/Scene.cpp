@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Debug.h"
+#include "engine/HttpClient.h"
 #include "engine/PlayerPrefs.h"
 
 namespace engine {
@@ -356,6 +357,7 @@ void Scene::Frame() {
         }
     }
     quitRequested_ = quitRequested_ || events.quit;
+    HttpClient::Poll();  // network replies arrive with the other events
 
     // 2. fixed steps
     for (int i = 0; i < fixedSteps; ++i) {

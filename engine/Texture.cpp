@@ -1,12 +1,13 @@
 #include "engine/Texture.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <atomic>
 #include <cstring>
+#include <optional>
 
 #include "engine/Debug.h"
+#include "engine/ImageDecoder.h"
 
 namespace engine {
 
@@ -25,28 +26,16 @@ Texture::Texture(void* surface, int width, int height)
 Texture::~Texture() { SDL_FreeSurface(AsSurface(surface_)); }
 
 std::shared_ptr<Texture> Texture::Load(const std::filesystem::path& file, std::string* error) {
-    SDL_Surface* loaded = IMG_Load(file.c_str());
-    if (loaded == nullptr) {
-        const std::string message = "cannot load image " + file.string() + ": " + IMG_GetError();
+    std::string message;
+    const std::optional<DecodedImage> image = DecodeImageFile(file, &message);
+    if (!image) {
         Debug::LogError(message);
         if (error != nullptr) {
             *error = message;
         }
         return nullptr;
     }
-    // One pixel layout for every texture, whatever the file held: renderers and GetPixel
-    // can then rely on it.
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (rgba == nullptr) {
-        const std::string message = "cannot convert image " + file.string() + ": " + SDL_GetError();
-        Debug::LogError(message);
-        if (error != nullptr) {
-            *error = message;
-        }
-        return nullptr;
-    }
-    return std::shared_ptr<Texture>(new Texture(rgba, rgba->w, rgba->h));
+    return FromPixels(image->width, image->height, image->rgba);
 }
 
 std::shared_ptr<Texture> Texture::FromPixels(int width, int height, const std::vector<std::uint8_t>& rgba) {

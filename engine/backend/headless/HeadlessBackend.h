@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/Backend.h"
@@ -29,12 +30,14 @@ public:
     int ScreenHeight() const override { return height_; }
     AudioDevice& Audio() override;
     void Vibrate(std::int64_t milliseconds) override { vibrations_.push_back(milliseconds); }
+    void OpenURL(const std::string& url) override { openedUrls_.push_back(url); }
 
     void SetStep(double seconds) { step_ = seconds; }
     void SetScreenSize(int width, int height);
 
     // Tests and scripts inject pointer events through EventQueue.
     const std::vector<std::int64_t>& vibrations() const { return vibrations_; }
+    const std::vector<std::string>& openedUrls() const { return openedUrls_; }
     HeadlessAudio& audio() { return *audio_; }
 
 private:
@@ -44,6 +47,7 @@ private:
     std::vector<std::filesystem::path> pendingCaptures_;
     std::vector<std::filesystem::path> capturesThisFrame_;
     std::vector<std::int64_t> vibrations_;
+    std::vector<std::string> openedUrls_;
     std::unique_ptr<HeadlessAudio> audio_;
     // SDL's software renderer on a surface, made on the first capture (SDL types stay in
     // the source).

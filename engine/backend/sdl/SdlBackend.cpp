@@ -301,5 +301,11 @@ void SdlBackend::BareFrame() {
 
 void SdlBackend::RequestCapture(const std::filesystem::path& path) { pendingCaptures_.push_back(path); }
 
+void SdlBackend::OpenURL(const std::string& url) {
+    if (SDL_OpenURL(url.c_str()) != 0) {
+        Debug::LogWarning("cannot open " + url + " in the browser: " + SDL_GetError());
+    }
+}
+
 
 }  // namespace engine

@@ -43,6 +43,7 @@ public:
     float ScreenDpi() const override { return dpi_; }
     AudioDevice& Audio() override;
     void Vibrate(std::int64_t milliseconds) override { vibrations_.push_back(milliseconds); }
+    void OpenURL(const std::string& url) override;
 
     // Scripts inject pointer events through EventQueue, after the window's own.
 

@@ -1,0 +1,32 @@
+// Turns PNG and JPEG bytes into RGBA pixels without trusting them: the images may come from
+// the network, so every size is checked, a damaged file is refused with a message instead of
+// hanging or crashing, and no decoder reads past the bytes it was given.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct DecodedImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;  // RGBA8888, top row first
+};
+
+// The largest image we decode: a side, and the pixel count (64 MB of RGBA).
+inline constexpr int kMaxImageSide = 8192;
+inline constexpr std::uint64_t kMaxImagePixels = 16ULL * 1024 * 1024;
+// A file bigger than this is refused before it is read.
+inline constexpr std::uintmax_t kMaxImageFileBytes = 64ULL * 1024 * 1024;
+
+// Empty with a message in *error (when given) for a missing, oversized or damaged file.
+std::optional<DecodedImage> DecodeImageFile(const std::filesystem::path& file, std::string* error);
+// The format is told by the first bytes (PNG or JPEG signature).
+std::optional<DecodedImage> DecodeImage(std::span<const std::uint8_t> bytes, std::string* error);
+
+}  // namespace engine
