@@ -3,7 +3,6 @@
 
 #include <vector>
 
-#include "engine/Application.h"
 #include "engine/Canvas.h"
 #include "engine/Scene.h"
 #include "engine/TextMetrics.h"
@@ -69,7 +68,6 @@ TEST(FixedRatioTest, ShrinksOnlyOnScreensNarrowerThanNineBySixteen) {
 class HyperlinkTapTest : public ::testing::Test {
 protected:
     HyperlinkTapTest() {
-        engine::Application::ClearOpenedUrls();
         canvas = scene.CreateGameObject("Canvas")->AddComponent<engine::Canvas>();
         label = scene.CreateGameObject("Label", &canvas->transform())->AddComponent<engine::UIText>();
         label->size = {700, 100};
@@ -100,16 +98,16 @@ protected:
 TEST_F(HyperlinkTapTest, ATapOnTheLinkOpensItAndOneBesideItOpensNothing) {
     Tap(AtByte(2));                       // "Read"
     Tap(AtByte(label->text.size() - 2));  // "first"
-    EXPECT_TRUE(engine::Application::openedUrls().empty());
+    EXPECT_TRUE(backend.openedUrls().empty());
     Tap(AtByte(12));  // inside "privacy policy"
-    EXPECT_EQ(engine::Application::openedUrls(), std::vector<std::string>{"https://privacy.example/"});
+    EXPECT_EQ(backend.openedUrls(), std::vector<std::string>{"https://privacy.example/"});
 }
 
 TEST_F(HyperlinkTapTest, APanelOverTheLabelTakesTheTap) {
     auto* cover = scene.CreateGameObject("Dialog", &canvas->transform())->AddComponent<engine::UIImage>();
     cover->size = {720, 1280};
     Tap(AtByte(12));
-    EXPECT_TRUE(engine::Application::openedUrls().empty());
+    EXPECT_TRUE(backend.openedUrls().empty());
 }
 
 }  // namespace
