@@ -1,5 +1,5 @@
 // Images in memory and on disk for downloads: a texture from the bytes of a PNG or JPEG
-// (larger than kMaxSide on a side is refused), and a texture written out as PNG.
+// (through the safe decoder, with its size limits), and a texture written out as PNG.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +14,6 @@ namespace engine {
 
 class ImageFiles {
 public:
-    static constexpr int kMaxSide = 4096;
-
     ImageFiles() = delete;
     // Null with the reason in *error when the bytes are not an image this engine reads.
     static std::shared_ptr<Texture> Decode(std::span<const std::uint8_t> bytes, std::string* error = nullptr);

@@ -10,7 +10,11 @@ const Backend* CurrentBackend() {
     const Scene* scene = Scene::Active();
     return scene != nullptr ? scene->backend() : nullptr;
 }
+int gSleepTimeout = Screen::kSystemSetting;
 }  // namespace
+
+int Screen::sleepTimeout() { return gSleepTimeout; }
+void Screen::SetSleepTimeout(int value) { gSleepTimeout = value; }
 
 int Screen::width() {
     const Backend* backend = CurrentBackend();

@@ -3,33 +3,9 @@
 #include <fstream>
 #include <sstream>
 
-namespace server {
+#include "engine/JsonDepth.h"
 
-bool JsonDepthWithin(std::string_view text, int maxDepth) {
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : text) {
-        if (inString) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            if (++depth > maxDepth) {
-                return false;
-            }
-        } else if (c == '}' || c == ']') {
-            --depth;
-        }
-    }
-    return true;
-}
+namespace server {
 
 std::optional<nlohmann::json> ServerConfig::ParseRecord(std::string_view text, std::string* error) {
     auto fail = [error](std::string message) -> std::optional<nlohmann::json> {
@@ -41,7 +17,7 @@ std::optional<nlohmann::json> ServerConfig::ParseRecord(std::string_view text, s
     if (text.size() > kMaxRecordBytes) {
         return fail("the record is larger than " + std::to_string(kMaxRecordBytes) + " bytes");
     }
-    if (!JsonDepthWithin(text, kMaxRecordDepth)) {
+    if (!engine::JsonDepthWithin(text, kMaxRecordDepth)) {
         return fail("the record nests deeper than " + std::to_string(kMaxRecordDepth) + " levels");
     }
     nlohmann::json record = nlohmann::json::parse(text, nullptr, false);

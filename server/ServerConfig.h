@@ -25,7 +25,4 @@ struct ServerConfig {
     static std::optional<nlohmann::json> LoadRecord(const std::filesystem::path& file, std::string* error);
 };
 
-// True when the JSON text nests no deeper than maxDepth (strings are skipped).
-bool JsonDepthWithin(std::string_view text, int maxDepth);
-
 }  // namespace server

@@ -9,6 +9,7 @@
 
 #include "engine/Application.h"
 #include "engine/Debug.h"
+#include "engine/JsonDepth.h"
 
 namespace game {
 
@@ -206,6 +207,40 @@ std::optional<GridData> LoadGridData(const std::string& jsonText, std::string* e
     }
     WarnAboutOddEntries(*grid);
     return grid;
+}
+
+int AppUpdateData::CurrentBuildNumber() const {
+    return engine::Application::platform() == engine::RuntimePlatform::IPhonePlayer ? iosBuildNumber
+                                                                                    : androidBuildNumber;
+}
+
+namespace {
+// Configuration texts come from the backend: bounded before they reach the parser.
+template <class T>
+std::optional<T> ParseConfigurationText(std::string_view text) {
+    if (text.empty() || text.size() > GameData::kMaxTextBytes || !engine::JsonDepthWithin(text, GameData::kMaxDepth)) {
+        return std::nullopt;
+    }
+    return engine::ParseRecord<T>(text, nullptr);
+}
+}  // namespace
+
+std::optional<GameData> GameData::Parse(std::string_view text) { return ParseConfigurationText<GameData>(text); }
+
+std::optional<RequestResult> RequestResult::Parse(std::string_view text) {
+    return ParseConfigurationText<RequestResult>(text);
+}
+
+std::string LoadGameDataText() {
+    const std::filesystem::path file = engine::Application::contentPath() / "GameData.json";
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in || text.str().empty()) {
+        engine::Debug::LogError("the built-in configuration " + file.string() + " cannot be read");
+        return {};
+    }
+    return std::move(text).str();
 }
 
 }  // namespace game

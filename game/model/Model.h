@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/JsonRecord.h"
@@ -100,6 +101,86 @@ struct GameProgressData {
     std::vector<PatternDataPreference> patternDataPreferences;  // every piece, in board order
 };
 BP_JSON_RECORD(GameProgressData, currentChestValue, score, patternDataPreferences)
+
+// The configuration record: the backend's "appData" reply, or the built-in
+// content/GameData.json until a reply has been accepted. Same JSON rules as above.
+struct RequestStatus {
+    std::string responseCode;
+    std::string status;
+    std::string title;
+    std::string message;
+};
+BP_JSON_RECORD(RequestStatus, responseCode, status, title, message)
+
+struct UserData {
+    int bestScore = 0;  // the server's best score for this device
+    bool isAdFreeUser = false;
+    std::string shareMessage;
+};
+BP_JSON_RECORD(UserData, bestScore, isAdFreeUser, shareMessage)
+
+struct AdsSettings {
+    int interstitialAdFrequency = 0;
+    int adBreakTime = 4000;  // seconds of game time between ad breaks
+};
+BP_JSON_RECORD(AdsSettings, interstitialAdFrequency, adBreakTime)
+
+struct AppUpdateData {
+    int iosBuildNumber = 0;
+    int androidBuildNumber = 0;
+    bool iosForceUpdate = false;  // carried, never consulted
+    bool androidForceUpdate = false;
+    std::string title;
+    std::string message;
+    bool isForceUpdate = false;
+    bool isOfflinePlay = false;
+
+    // The build number of the platform the app runs on.
+    int CurrentBuildNumber() const;
+    bool IsForceUpdate() const { return isForceUpdate; }
+};
+BP_JSON_RECORD(AppUpdateData, iosBuildNumber, androidBuildNumber, iosForceUpdate, androidForceUpdate, title, message,
+               isForceUpdate, isOfflinePlay)
+
+struct GameData {
+    static constexpr std::size_t kMaxTextBytes = 1024 * 1024;
+    static constexpr int kMaxDepth = 8;
+
+    RequestStatus requestStatus;
+    UserData userData;
+    AdsSettings adsSettings;
+    AppUpdateData appUpdateData;
+
+    // Nothing for an empty text, one that is not such a record, or one beyond the size and
+    // nesting limits.
+    static std::optional<GameData> Parse(std::string_view text);
+};
+BP_JSON_RECORD(GameData, requestStatus, userData, adsSettings, appUpdateData)
+
+// The reply to "appVisit".
+struct RequestResult {
+    RequestStatus requestStatus;
+    bool useAdMobAdManager = false;
+
+    static std::optional<RequestResult> Parse(std::string_view text);
+};
+BP_JSON_RECORD(RequestResult, requestStatus, useAdMobAdManager)
+
+struct GameRestrictData {
+    int iosBuildNumber = 0;
+    int androidBuildNumber = 0;
+    bool iosForceUpdate = false;
+    bool androidForceUpdate = false;
+    bool isButtonClickable = false;
+    std::string title;
+    std::string message;
+    std::string buttonText;
+};
+BP_JSON_RECORD(GameRestrictData, iosBuildNumber, androidBuildNumber, iosForceUpdate, androidForceUpdate,
+               isButtonClickable, title, message, buttonText)
+
+// The text of the built-in configuration content/GameData.json; "" when it cannot be read.
+std::string LoadGameDataText();
 
 // The text of the level file content/GameLevel.json; "" with a message when it cannot be read.
 std::string LoadLevelText(std::string* error);

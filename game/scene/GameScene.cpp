@@ -31,6 +31,7 @@
 #include "game/scene/PatternTemplate.h"
 #include "game/scene/PointTextTemplate.h"
 #include "game/scene/SceneLayout.h"
+#include "game/services/GameUtility.h"
 
 namespace game {
 
@@ -438,6 +439,7 @@ GameScene::Objects GameScene::Build(engine::Scene& scene) {
     SetBoardTemplates(*board);
     SetBoardSprites(*board);
     objects.gameBoard = board;
+    objects.gameUtility = CreateAt(scene, "GameUtility", {0.0F, 0.0F, 0.0F})->AddComponent<GameUtility>();
     return objects;
 }
 

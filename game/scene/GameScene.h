@@ -16,6 +16,7 @@ class AudioManager;
 class ClapText;
 class CustomSlider;
 class GameBoard;
+class GameUtility;
 class Plateform;
 
 class GameScene {
@@ -29,6 +30,7 @@ public:
         Plateform* plateform = nullptr;
         ClapText* clapText = nullptr;
         CustomSlider* customSlider = nullptr;
+        GameUtility* gameUtility = nullptr;
     };
 
     // Builds the whole scene; Awake runs once everything is wired, Start on the first frame.

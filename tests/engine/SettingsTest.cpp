@@ -42,7 +42,7 @@ TEST_F(SettingsTest, TheShippedFileHoldsTheDeploymentValues) {
     std::string error;
     ASSERT_TRUE(Settings::Load(engine::Application::contentPath() / "settings.json", &error)) << error;
     EXPECT_EQ(Settings::GetString("backendBaseUrl"), "http://127.0.0.1:8765/");
-    EXPECT_EQ(Settings::GetString("storePagePrefix"), "https://store.example/app?id=");
+    EXPECT_EQ(Settings::GetString("storePagePrefix"), "https://store.example/store/apps/details?id=");
     EXPECT_EQ(Settings::GetString("packageIdentifier"), "com.vornik.blockpuzzle");
     EXPECT_EQ(Settings::GetString("versionName"), "1.0.0");
     EXPECT_EQ(Settings::GetInt("versionCode", 0), 1);

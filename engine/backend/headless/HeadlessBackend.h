@@ -28,12 +28,14 @@ public:
     void RequestCapture(const std::filesystem::path& path) override;
     int ScreenWidth() const override { return width_; }
     int ScreenHeight() const override { return height_; }
+    float ScreenDpi() const override { return dpi_; }
     AudioDevice& Audio() override;
     void Vibrate(std::int64_t milliseconds) override { vibrations_.push_back(milliseconds); }
     void OpenURL(const std::string& url) override { openedUrls_.push_back(url); }
 
     void SetStep(double seconds) { step_ = seconds; }
     void SetScreenSize(int width, int height);
+    void SetScreenDpi(float dpi) { dpi_ = dpi; }
 
     // Tests and scripts inject pointer events through EventQueue.
     const std::vector<std::int64_t>& vibrations() const { return vibrations_; }
@@ -44,6 +46,7 @@ private:
     int width_;
     int height_;
     double step_ = 1.0 / 60.0;
+    float dpi_ = 160.0F;
     std::vector<std::filesystem::path> pendingCaptures_;
     std::vector<std::filesystem::path> capturesThisFrame_;
     std::vector<std::int64_t> vibrations_;
