@@ -4,6 +4,7 @@
 
 #include "engine/Debug.h"
 #include "engine/HttpClient.h"
+#include "engine/Messenger.h"
 #include "engine/PlayerPrefs.h"
 
 namespace engine {
@@ -358,6 +359,8 @@ void Scene::Frame() {
     }
     quitRequested_ = quitRequested_ || events.quit;
     HttpClient::Poll();  // network replies arrive with the other events
+    // Answers of the platform's Java plugins arrive with the input events.
+    Messenger::Deliver();
 
     // 2. fixed steps
     for (int i = 0; i < fixedSteps; ++i) {

@@ -3,7 +3,8 @@
 // static accessors of Time, Input and Random's callers read the active one.
 //
 // One frame, in this order (Frame):
-//   1. input events are read (touches, mouse, app pause/resume, quit)
+//   1. input events are read (touches, mouse, app pause/resume, quit), and messages
+//      from the platform (Messenger) are delivered
 //   2. FixedUpdate for every 0.02 s of game time that has passed
 //   3. Start for components that have not started yet
 //   4. Update of every active, enabled component

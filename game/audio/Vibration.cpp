@@ -4,7 +4,9 @@
 #include <cstddef>
 
 #include "engine/Backend.h"
+#include "engine/JavaBridge.h"
 #include "engine/Scene.h"
+#include "game/audio/AndroidVibrator.h"
 #include "game/audio/VibratorBridge.h"
 
 namespace game {
@@ -20,6 +22,18 @@ void PulseOnBackend(std::int64_t milliseconds) {
     if (scene != nullptr && scene->backend() != nullptr) {
         scene->backend()->Vibrate(milliseconds);
     }
+}
+
+// The bridge a test or the platform set, else Android's vibrator wherever a Java VM runs.
+VibratorBridge* Vibrator() {
+    if (gBridge != nullptr) {
+        return gBridge;
+    }
+    if (engine::JavaBridge::IsAvailable()) {
+        static AndroidVibrator android;
+        return &android;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -40,22 +54,22 @@ void Vibration::Vibrate(FeedbackType feedbackType, bool isVibrationOn) {
     }
     // A 0 ms pulse (None) is still sent: the vibrator decides what nothing feels like.
     const std::int64_t milliseconds = GetVibrationTime(feedbackType);
-    if (gBridge != nullptr) {
-        gBridge->Vibrate(milliseconds);
+    if (VibratorBridge* vibrator = Vibrator()) {
+        vibrator->Vibrate(milliseconds);
     } else {
         PulseOnBackend(milliseconds);
     }
 }
 
 void Vibration::Vibrate(const std::vector<std::int64_t>& pattern, std::int32_t repeat) {
-    if (gBridge != nullptr) {
-        gBridge->Vibrate(pattern, repeat);
+    if (VibratorBridge* vibrator = Vibrator()) {
+        vibrator->Vibrate(pattern, repeat);
     }
 }
 
 void Vibration::Cancel() {
-    if (gBridge != nullptr) {
-        gBridge->Cancel();
+    if (VibratorBridge* vibrator = Vibrator()) {
+        vibrator->Cancel();
     }
 }
 

@@ -21,8 +21,9 @@ public:
     static void Cancel();
     static bool HasVibrator() { return true; }
 
-    // The platform's vibrator; null (the default) sends pulses to the active scene's back
-    // end. The bridge is not owned and must outlive its use.
+    // A vibrator of the caller's; null (the default) means Android's vibrator service where
+    // a Java VM runs and, elsewhere, the active scene's back end. The bridge is not owned
+    // and must outlive its use.
     static void SetBridge(VibratorBridge* bridge);
 };
 

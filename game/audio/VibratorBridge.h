@@ -1,7 +1,7 @@
-// The phone's vibrator as Vibration sees it. The Android build sets one that talks to
+// The phone's vibrator as Vibration sees it. Where a Java VM runs, AndroidVibrator talks to
 // Android's vibrator service through the Java bridge (fetching the activity and the service
-// the first time a pulse is asked for); without one, pulses go to the desktop back end,
-// which only records them.
+// the first time a pulse is asked for); elsewhere pulses go to the desktop back end, which
+// only records them.
 #pragma once
 
 #include <cstdint>

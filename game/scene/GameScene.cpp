@@ -18,6 +18,7 @@
 #include "engine/UIButton.h"
 #include "engine/UIImage.h"
 #include "engine/UIText.h"
+#include "game/android/InstallTracker.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/SoundName.h"
 #include "game/board/Cell.h"
@@ -425,6 +426,8 @@ GameScene::Objects GameScene::Build(engine::Scene& scene) {
     // Every piece is made under this object.
     GameObject* pieces = CreateAt(scene, "Board", {0.0F, 0.0F, 0.0F});
     objects.clapText = BuildClapText(scene);
+    // The referrer plugin answers the object of this name.
+    CreateAt(scene, "InstallTracker", {0.0F, 0.0F, 0.0F})->AddComponent<InstallTracker>();
 
     GameObject* boardObject = CreateAt(scene, "GameBoard", {0.0F, 0.0F, 0.0F});
     auto* board = boardObject->AddComponent<GameBoard>();
