@@ -188,7 +188,7 @@ private:
 
         auto datum = std::make_unique<game::PatternData>();
         datum->id = 1000;
-        datum->cellData.resize(targets.size());  // sized once: cells point into it
+        datum->cellData.resize(targets.size());  // one entry per cell, on the cell's own slot
         std::vector<game::CellData>& entries = datum->cellData;
         piece->SetPatternDatum(std::move(datum));
 
@@ -202,7 +202,8 @@ private:
             }
             cell->Id = static_cast<int>(k);
             cell->Pattern = piece;
-            cell->CellData = &entries[k];
+            entries[k].x = cell->X;
+            entries[k].y = cell->Y;
             cells.push_back(cell);
         }
         piece->SetCells(cells);

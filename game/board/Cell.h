@@ -20,13 +20,19 @@ public:
     int Y = 0;
     ::game::GridCell* GridCell = nullptr;
     ::game::Pattern* Pattern = nullptr;
-    ::game::CellData* CellData = nullptr;  // entry in the piece's own PatternDatum
     engine::BoxCollider2D* boxCollider2d = nullptr;
     engine::SpriteRenderer* spriteRenderer = nullptr;
     engine::SpritePtr normalSprite;
     engine::SpritePtr highlightSprite;
     engine::SpritePtr disabledSprite;
     engine::SpritePtr crossHighlightSprite;
+
+    // The cell's entry in its piece's own PatternDatum, found by the cell's slot each time:
+    // entries leave that list as cells are cleared, so nothing keeps a pointer into it.
+    // Null once the entry is gone (or the cell belongs to no piece).
+    ::game::CellData* CellData() const;
+    // The entry's type, or -1 without one.
+    int Type() const;
 
     engine::BoxCollider2D* BoxCollider2D();
     engine::SpriteRenderer* SpriteRenderer();

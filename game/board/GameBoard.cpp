@@ -17,11 +17,14 @@
 #include "game/audio/SoundName.h"
 #include "game/board/Cell.h"
 #include "game/board/ClapText.h"
+#include "game/board/Clearing.h"
 #include "game/board/CustomSlider.h"
 #include "game/board/GridCell.h"
 #include "game/board/Pattern.h"
 #include "game/board/Plateform.h"
+#include "game/board/ScoreCounter.h"
 #include "game/board/SpawnPoint.h"
+#include "game/model/SpawnPools.h"
 #include "game/storage/PreferenceManager.h"
 
 namespace game {
@@ -29,8 +32,7 @@ namespace game {
 namespace {
 
 constexpr int kLockRuleMin = 100;
-constexpr int kLockRuleMax = 200;  // exclusive
-constexpr int kSlotCount = 3;
+constexpr int kLockRuleMax = 200;          // exclusive
 constexpr float kCellsPerBoardArt = 8.0F;  // the board cell template is drawn for 8 rows
 constexpr float kSnapDistanceDivisor = 1.2F;
 constexpr float kNoBaseDistance = 100.0F;
@@ -40,9 +42,7 @@ constexpr float kSamePointSqr = 1e-10F;
 constexpr float kResizeStartSpeed = 20.0F;
 constexpr float kResizeAcceleration = 100.0F;
 constexpr float kResizeGoneScale = 0.2F;
-constexpr float kPointTextSeconds = 2.0F;
 constexpr float kOriginRemovalLead = 0.05F;
-constexpr float kPraiseEdgeX = 1.5F;
 
 constexpr int kHammerPoints = 10;
 constexpr int kKeyPoints = 20;
@@ -50,31 +50,13 @@ constexpr int kCrossLaserPoints = 30;
 
 const std::array<const char*, 4> kColourSheets{"GemsNormal", "GemsHighlited", "GemsDisabled", "GemsWithBomb"};
 
-struct Combo {
-    int breakPoint;
-    std::optional<SoundName> clap;
-    const char* praise;  // null: no praise sprite
-};
-
-// Indexed by the move's line count; counts above the table earn nothing extra.
-const std::array<Combo, 8> kCombos{{
-    {0, std::nullopt, nullptr},
-    {10, std::nullopt, nullptr},
-    {25, SoundName::Clap1, "ClapText_Good"},
-    {30, SoundName::Clap2, "ClapText_Great"},
-    {50, SoundName::Clap3, "ClapText_Awesome"},
-    {80, SoundName::Clap4, "ClapText_Excellent"},
-    {150, SoundName::Clap5, "ClapText_Perfect"},
-    {200, SoundName::Clap6, "ClapText_Amazing"},
-}};
-
 void Play(AudioManager* audioManager, SoundName sound) {
     if (audioManager != nullptr) {
         audioManager->PlayOnShot(sound);
     }
 }
 
-int CellType(const Cell* cell) { return cell != nullptr && cell->CellData != nullptr ? cell->CellData->type : -1; }
+int CellType(const Cell* cell) { return cell != nullptr ? cell->Type() : -1; }
 
 int FirstCellType(const Pattern& pattern) {
     const auto& cells = pattern.PatternDatum().cellData;
@@ -114,11 +96,6 @@ engine::SpritePtr ShownSprite(Cell* cell) {
     return renderer != nullptr ? renderer->sprite : nullptr;
 }
 
-int LocksIn(const std::vector<GridCell*>& line) {
-    return static_cast<int>(
-        std::count_if(line.begin(), line.end(), [](const GridCell* g) { return CellType(g->Cell) == CellData::LOCK; }));
-}
-
 std::vector<GridCell*> Concat(std::vector<GridCell*> first, const std::vector<GridCell*>& second) {
     first.insert(first.end(), second.begin(), second.end());
     return first;
@@ -142,9 +119,7 @@ std::vector<GridCell*> Filled(const std::vector<GridCell*>& cells) {
     return out;
 }
 
-std::vector<engine::Ref<GridCell>> Refs(const std::vector<GridCell*>& cells) {
-    return {cells.begin(), cells.end()};
-}
+std::vector<engine::Ref<GridCell>> Refs(const std::vector<GridCell*>& cells) { return {cells.begin(), cells.end()}; }
 
 std::vector<std::string> NamesOf(const std::vector<GridCell*>& cells) {
     std::vector<std::string> names;
@@ -153,90 +128,6 @@ std::vector<std::string> NamesOf(const std::vector<GridCell*>& cells) {
         names.push_back(cell->gameObject().name());
     }
     return names;
-}
-
-// The dropped piece's move split into where clearing starts and the four directions it
-// runs in from there.
-struct Clearing {
-    std::vector<GridCell*> origins;
-    std::vector<GridCell*> left;
-    std::vector<GridCell*> right;
-    std::vector<GridCell*> top;
-    std::vector<GridCell*> bottom;
-
-    bool InAnyDirection(const GridCell* cell) const {
-        return Contains(left, cell) || Contains(right, cell) || Contains(top, cell) || Contains(bottom, cell);
-    }
-
-    // A cell that shares a row with an origin runs sideways from the first such origin;
-    // any other runs up or down from the first origin in its column. Rows go first so that
-    // a column cell level with another origin is reached sideways from it: cells at (3, 5)
-    // and (5, 6) completing columns 3 and 5 send (5, 5) right of (3, 5) and (3, 6) left of
-    // (5, 6), and the move counts four lines. Each cell lands in exactly one list, so no
-    // cell is cleared twice.
-    void SortIntoDirections(const std::vector<GridCell*>& removable) {
-        for (GridCell* origin : origins) {
-            for (GridCell* cell : removable) {
-                if (cell->Y == origin->Y && !Contains(origins, cell) && !InAnyDirection(cell)) {
-                    (origin->X < cell->X ? right : left).push_back(cell);
-                }
-            }
-        }
-        for (GridCell* origin : origins) {
-            for (GridCell* cell : removable) {
-                if (cell->X == origin->X && !Contains(origins, cell) && !InAnyDirection(cell)) {
-                    (origin->Y < cell->Y ? top : bottom).push_back(cell);
-                }
-            }
-        }
-    }
-
-    // Rows reached sideways plus columns reached up or down.
-    int LineCount() const {
-        std::set<int> rows;
-        std::set<int> columns;
-        for (const auto* list : {&left, &right}) {
-            for (const GridCell* cell : *list) {
-                rows.insert(cell->Y);
-            }
-        }
-        for (const auto* list : {&top, &bottom}) {
-            for (const GridCell* cell : *list) {
-                columns.insert(cell->X);
-            }
-        }
-        return static_cast<int>(rows.size() + columns.size());
-    }
-
-    // Each list runs from the dropped piece outwards.
-    void SortOutwards() {
-        std::stable_sort(left.begin(), left.end(), [](const GridCell* a, const GridCell* b) { return a->X > b->X; });
-        std::stable_sort(right.begin(), right.end(), [](const GridCell* a, const GridCell* b) { return a->X < b->X; });
-        std::stable_sort(top.begin(), top.end(), [](const GridCell* a, const GridCell* b) { return a->Y < b->Y; });
-        std::stable_sort(bottom.begin(), bottom.end(), [](const GridCell* a, const GridCell* b) { return a->Y > b->Y; });
-    }
-};
-
-// Takes a cleared cell's entry out of its piece's working copy, so that a saved game keeps
-// only the cells still on the board. The other cells point into the same array and follow
-// their entries down by one.
-void RemoveCellData(Pattern& pattern, Cell& cell) {
-    auto& entries = pattern.PatternDatum().cellData;
-    if (cell.CellData == nullptr || entries.empty()) {
-        return;
-    }
-    CellData* first = entries.data();
-    CellData* removed = cell.CellData;
-    if (removed < first || removed >= first + entries.size()) {
-        return;
-    }
-    entries.erase(entries.begin() + (removed - first));
-    cell.CellData = nullptr;
-    for (Cell* other : pattern.Cells()) {
-        if (other->CellData != nullptr && other->CellData > removed && other->CellData <= first + entries.size()) {
-            other->CellData -= 1;
-        }
-    }
 }
 
 }  // namespace
@@ -316,11 +207,10 @@ bool GameBoard::GenerateGridCell() {
 }
 
 void GameBoard::DestroyBoard() {
-    // A drop still resolving belongs to the board that is going away: its cells, pieces and
-    // points must not reach the new game, and the input it held is free again.
-    if (validateDropCoroutine.IsRunning()) {
-        SetIsEventPause(false);
-    }
+    // A drop still resolving (or a piece still flying onto the board) belongs to the board
+    // that is going away: its cells, pieces and points must not reach the new game, and the
+    // input it held is free again.
+    SetIsEventPause(false);
     StopRoutine(validateDropCoroutine);
     processIds.clear();
     removableGridCells.clear();
@@ -396,8 +286,8 @@ bool GameBoard::BuildGridCells() {
             cell->X = i;
             cell->Y = j;
             engine::Transform& t = object->transform();
-            t.SetPosition({minX + pitchX * (static_cast<float>(i) + 0.5F), minY + pitchY * (static_cast<float>(j) + 0.5F),
-                           0.0F});
+            t.SetPosition(
+                {minX + pitchX * (static_cast<float>(i) + 0.5F), minY + pitchY * (static_cast<float>(j) + 0.5F), 0.0F});
             const engine::Vector3 templateScale = t.localScale();
             t.SetLocalScale({templateScale.x * scaleMultiplier_, templateScale.y * scaleMultiplier_, 0.0F});
             SetFace(cell, nullptr);
@@ -413,8 +303,9 @@ bool GameBoard::BuildGridCells() {
 }
 
 engine::SpritePtr GameBoard::GetSprite(const std::vector<engine::SpritePtr>& sprites, const std::string& name) {
-    const auto found = std::find_if(sprites.begin(), sprites.end(),
-                                    [&name](const engine::SpritePtr& sprite) { return sprite && sprite->name() == name; });
+    const auto found = std::find_if(sprites.begin(), sprites.end(), [&name](const engine::SpritePtr& sprite) {
+        return sprite && sprite->name() == name;
+    });
     return found != sprites.end() ? *found : nullptr;
 }
 
@@ -428,21 +319,13 @@ void GameBoard::ResetLockCellCount() {
 void GameBoard::GeneratePatterns() {
     spawnPatterns_.clear();
     if (!gridData || gridData->patternData.empty() || plateform == nullptr ||
-        plateform->PatternSpawnPoints.size() < static_cast<std::size_t>(kSlotCount)) {
+        plateform->PatternSpawnPoints.size() < static_cast<std::size_t>(SpawnPools::kSlotCount)) {
         return;
     }
-    const int score = PreferenceManager::CurrentScore();
-    std::vector<const PatternData*> mainPool;
-    std::vector<const PatternData*> thirdSlotPool;
-    for (const PatternData& entry : gridData->patternData) {
-        if (score >= entry.minBestScore) {
-            (entry.frequency == 0 ? mainPool : thirdSlotPool).push_back(&entry);
-        }
-    }
-
+    const SpawnPools pools(gridData->patternData, PreferenceManager::CurrentScore());
     int previousId = -1;
-    for (int slot = 0; slot < kSlotCount; ++slot) {
-        const PatternData* entry = DrawPatternEntry(slot < 2 ? mainPool : thirdSlotPool, previousId);
+    for (int slot = 0; slot < SpawnPools::kSlotCount; ++slot) {
+        const PatternData* entry = DrawPatternEntry(pools.For(slot), previousId);
         std::unique_ptr<PatternData> copy = entry->DeepClone();
         copy->PatternNumber = static_cast<int>(spawnPatterns_.size());
         InitPatternCell(std::move(copy), plateform->PatternSpawnPoints[static_cast<std::size_t>(slot)]);
@@ -450,14 +333,7 @@ void GameBoard::GeneratePatterns() {
     }
 }
 
-const PatternData* GameBoard::DrawPatternEntry(const std::vector<const PatternData*>& pool, int previousId) const {
-    std::vector<const PatternData*> catalogue;
-    if (pool.empty()) {
-        for (const PatternData& entry : gridData->patternData) {
-            catalogue.push_back(&entry);
-        }
-    }
-    const std::vector<const PatternData*>& candidates = pool.empty() ? catalogue : pool;
+const PatternData* GameBoard::DrawPatternEntry(const std::vector<const PatternData*>& candidates, int previousId) {
     const auto draw = [&candidates] {
         return candidates[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(candidates.size())))];
     };
@@ -514,7 +390,6 @@ Pattern* GameBoard::InitPatternCell(std::unique_ptr<PatternData> patternDatum, S
         }
         cell->Id = static_cast<int>(k);
         cell->Pattern = pattern;
-        cell->CellData = &*entry;
         cells.push_back(cell);
     }
     if (baseCell == nullptr && !templateCells.empty()) {
@@ -537,6 +412,7 @@ Pattern* GameBoard::InitPatternCell(std::unique_ptr<PatternData> patternDatum, S
         if (spawnPoint->cellContainer != nullptr) {
             spawnPoint->cellContainer->SetActive(false);
         }
+        pattern->CentreOnSlot();
     }
     allPatterns_.push_back(pattern);
     return pattern;
@@ -566,16 +442,8 @@ Pattern* GameBoard::GenerateCrossLaser() { return GeneratePowerUp(CellData::CROS
 
 // --- Placement matching ----------------------------------------------------------------
 
-std::vector<GridCell*>& GameBoard::FindPattern(Pattern* pattern) {
-    if (pattern->IsMagicPattern()) {
-        pattern->Scale(1.0F, 1.0F);
-    } else {
-        pattern->Scale(0.95F, 0.95F);
-        for (Cell* cell : pattern->Cells()) {
-            cell->ResetDefaultSprite();
-        }
-    }
-    // Undo the previous call's previews; the single-fit hint stays lit through a drag.
+// Undoes the previous match's previews; the single-fit hint stays lit through a drag.
+void GameBoard::UndoPreviews() {
     for (GridCell* gridCell : gridCells_) {
         gridCell->IsBaseGridCell = false;
         if (!gridCell->IsPlaced) {
@@ -590,6 +458,15 @@ std::vector<GridCell*>& GameBoard::FindPattern(Pattern* pattern) {
             gridCell->Cell->ResetDefaultSprite();
         }
     }
+}
+
+std::vector<GridCell*>& GameBoard::FindPattern(Pattern* pattern) {
+    pattern->Scale(pattern->IsMagicPattern() ? 1.0F : 0.95F, pattern->IsMagicPattern() ? 1.0F : 0.95F);
+    // Every piece, the cross laser too, shows its own faces again before a new preview.
+    for (Cell* cell : pattern->Cells()) {
+        cell->ResetDefaultSprite();
+    }
+    UndoPreviews();
 
     GridCell* base = GetMatchedBaseGridCell(pattern);
     if (!pattern->IsMagicPattern() || FirstCellType(*pattern) == CellData::CROSS_LASER) {
@@ -603,7 +480,7 @@ std::vector<GridCell*>& GameBoard::FindPattern(Pattern* pattern) {
     const int targetType = CellType(base->Cell);
     const int accepted = targetType == CellData::NORMAL ? CellData::HAMMER
                          : targetType == CellData::LOCK ? CellData::KEY
-                                                         : -1;
+                                                        : -1;
     if (FirstCellType(*pattern) != accepted) {
         return matchedGridCells;
     }
@@ -641,10 +518,7 @@ std::vector<GridCell*>& GameBoard::GetMatchedGridCells(GridCell* baseGridCell, P
     matchedGridCells.clear();
     if (baseGridCell != nullptr) {
         for (Cell* cell : pattern->Cells()) {
-            if (cell->CellData == nullptr) {
-                continue;
-            }
-            GridCell* target = CellAt(baseGridCell->X + cell->CellData->x, baseGridCell->Y + cell->CellData->y);
+            GridCell* target = CellAt(baseGridCell->X + cell->X, baseGridCell->Y + cell->Y);
             if (target != nullptr && target->IsEmpty()) {
                 target->IsBaseGridCell = target == baseGridCell;
                 target->Cell = cell;
@@ -696,7 +570,7 @@ GridCell* GameBoard::CellAt(int x, int y) const {
 }
 
 bool GameBoard::IsLineComplete(const std::vector<GridCell*>& line) const {
-    return gridData && static_cast<int>(line.size()) - LocksIn(line) == gridData->noOfRow;
+    return gridData && Clearing::IsLineComplete(line, gridData->noOfRow);
 }
 
 void GameBoard::ShowLinePreview(GridCell* boardCell, Pattern* pattern) {
@@ -746,49 +620,30 @@ engine::Routine GameBoard::ValidateDropPattern(engine::Ref<Pattern> dropPattern)
     Play(audioManager, SoundName::BlockPlaced);
 
     Pattern* pattern = dropPattern.get();
-    if (pattern == nullptr) {
+    if (pattern == nullptr || !gridData) {
         SetIsEventPause(false);
         co_return;
     }
     const bool isMagic = pattern->IsMagicPattern();
-    Clearing clearing;
     const int cellType = FirstCellType(*pattern);
     const std::vector<GridCell*> placed = pattern->MatchedGridCells();
+    Clearing clearing(gridCells_, gridData->noOfRow);
 
     if (isMagic && (cellType == CellData::KEY || cellType == CellData::HAMMER) && !placed.empty()) {
         GridCell* target = placed.front();
         Cell* targetCell = target->Cell;
         if (CellType(targetCell) == CellData::LOCK && cellType == CellData::KEY) {
-            targetCell->CellData->type = CellData::NORMAL;
+            targetCell->CellData()->type = CellData::NORMAL;
             targetCell->SetDefaultSprite(targetCell->normalSprite);
             SetFace(target, nullptr);
         } else if (CellType(targetCell) == CellData::NORMAL && cellType == CellData::HAMMER) {
-            clearing.origins.push_back(target);
+            clearing.AddOrigin(target);
         }
     }
-
-    // A cross laser clears its row and column whether they are complete or not.
-    for (GridCell* m : placed) {
-        for (const std::vector<GridCell*>& line : {Filled(WithX(gridCells_, m->X)), Filled(WithY(gridCells_, m->Y))}) {
-            if (!IsLineComplete(line) && cellType != CellData::CROSS_LASER) {
-                continue;
-            }
-            for (GridCell* cell : line) {
-                if (!Contains(removableGridCells, cell) && CellType(cell->Cell) == CellData::NORMAL) {
-                    removableGridCells.push_back(cell);
-                }
-            }
-            if (!Contains(clearing.origins, m)) {
-                clearing.origins.push_back(m);
-            }
-        }
-    }
-
-    clearing.SortIntoDirections(removableGridCells);
-    for (const auto* list : {&clearing.origins, &clearing.left, &clearing.right, &clearing.top, &clearing.bottom}) {
-        const std::vector<std::string> names = NamesOf(*list);
-        processIds.insert(processIds.end(), names.begin(), names.end());
-    }
+    clearing.AddLinesThrough(placed, cellType == CellData::CROSS_LASER);
+    removableGridCells = clearing.Removable();
+    clearing.SortIntoDirections();
+    processIds = NamesOf(clearing.InRemovalOrder());
     const int totalRowColumn = clearing.LineCount();
     int breakPoint = 0;
 
@@ -797,21 +652,16 @@ engine::Routine GameBoard::ValidateDropPattern(engine::Ref<Pattern> dropPattern)
     }
     if (!processIds.empty()) {
         Play(audioManager, isMagic && cellType == CellData::HAMMER ? SoundName::Hammer : SoundName::BlockBreak);
-        breakPoint = ShowComboFeedback(totalRowColumn, pattern->transform().position());
+        breakPoint = comboFeedback_.Show(totalRowColumn, pattern->transform().position());
     }
-    StartRoutine(RemoveCells(dropPattern, Refs(clearing.origins), 0.0F));
+    StartRoutine(RemoveCells(dropPattern, Refs(clearing.Origins()), 0.0F));
     co_await engine::WaitForSeconds{kOriginRemovalLead};
 
     clearing.SortOutwards();
-    for (const auto* list : {&clearing.left, &clearing.right, &clearing.top, &clearing.bottom}) {
+    for (const auto* list : {&clearing.Left(), &clearing.Right(), &clearing.Top(), &clearing.Bottom()}) {
         StartRoutine(RemoveCells(dropPattern, Refs(*list), 0.0F));
     }
-    pattern = dropPattern.get();
-    int points = (pattern != nullptr ? static_cast<int>(pattern->Cells().size()) : 0) + breakPoint;
-    if (isMagic) {
-        points += cellType == CellData::HAMMER ? kHammerPoints : cellType == CellData::KEY ? kKeyPoints : kCrossLaserPoints;
-    }
-    SetCurrentPointToScore(points, true);
+    SetCurrentPointToScore(PointsFor(dropPattern.get(), isMagic, cellType, breakPoint), true);
     if (totalRowColumn > 0) {
         SetChestProgress(totalRowColumn);
     }
@@ -820,31 +670,51 @@ engine::Routine GameBoard::ValidateDropPattern(engine::Ref<Pattern> dropPattern)
         co_await engine::NextFrame{};
     }
 
-    pattern = dropPattern.get();
-    if (isMagic) {
-        std::erase(magicPatterns_, pattern);
-        ManageChest();
-    } else {
-        std::erase(spawnPatterns_, pattern);
-    }
-    for (std::size_t i = allPatterns_.size(); i-- > 0;) {
-        Pattern* candidate = allPatterns_[i];
-        if (candidate->Cells().empty() || (isMagic && candidate == pattern)) {
-            // A piece whose own resolution was cut short by a later drop may still be listed
-            // as waiting; a destroyed piece must not be.
-            std::erase(spawnPatterns_, candidate);
-            std::erase(magicPatterns_, candidate);
-            gameObject().scene().Destroy(&candidate->gameObject());
-            allPatterns_.erase(allPatterns_.begin() + static_cast<std::ptrdiff_t>(i));
-        }
-    }
+    RemoveSpentPieces(dropPattern.get(), isMagic);
     if (spawnPatterns_.empty()) {
         GeneratePatterns();
-        UpdateGameProgressData();
     }
     isSingleMatchFound = false;
     [[maybe_unused]] const bool over = IsGameOver(true);
     SetIsEventPause(false);
+}
+
+// The cells still on the dropped piece, the line bonus, and the power-up's own bonus.
+int GameBoard::PointsFor(const Pattern* pattern, bool isMagic, int cellType, int breakPoint) const {
+    int points = SaturatingAdd(pattern != nullptr ? static_cast<int>(pattern->cells_.size()) : 0, breakPoint);
+    if (isMagic) {
+        points += cellType == CellData::HAMMER ? kHammerPoints
+                  : cellType == CellData::KEY  ? kKeyPoints
+                                               : kCrossLaserPoints;
+    }
+    return points;
+}
+
+void GameBoard::RemoveSpentPieces(Pattern* dropped, bool isMagic) {
+    if (isMagic) {
+        std::erase(magicPatterns_, dropped);
+    } else {
+        std::erase(spawnPatterns_, dropped);
+    }
+    for (std::size_t i = allPatterns_.size(); i-- > 0;) {
+        Pattern* candidate = allPatterns_[i];
+        if (candidate->Cells().empty() || (isMagic && candidate == dropped)) {
+            std::erase(spawnPatterns_, candidate);
+            std::erase(magicPatterns_, candidate);
+            allPatterns_.erase(allPatterns_.begin() + static_cast<std::ptrdiff_t>(i));
+            DestroyPattern(candidate);
+        }
+    }
+}
+
+void GameBoard::DestroyPattern(Pattern* pattern) {
+    // Fit tests and previews leave piece cells on empty board cells; none may outlive its piece.
+    for (GridCell* gridCell : gridCells_) {
+        if (gridCell->Cell != nullptr && gridCell->Cell->Pattern == pattern) {
+            gridCell->Cell = nullptr;
+        }
+    }
+    gameObject().scene().Destroy(&pattern->gameObject());
 }
 
 // --- Removal and effects ---------------------------------------------------------------
@@ -859,19 +729,7 @@ engine::Routine GameBoard::RemoveCells(engine::Ref<Pattern> dropedPattern, std::
             continue;
         }
         gridCell->SetDefaultSprite();
-        const engine::Vector3 position = gridCell->transform().position();
-        PlaceEffect(TakeBloomEffect(colourIndex), position);
-
-        engine::GameObject* shards = TakePooled(blockBreakEffects, blockBreakEffectPrefab);
-        if (shards != nullptr && !blockShapeMaterials.empty()) {
-            if (auto* particles = shards->GetComponentInChildren<engine::ParticleSystem>(true); particles != nullptr) {
-                const int pick = engine::Random::Range(0, static_cast<int>(blockShapeMaterials.size()));
-                particles->material = &blockShapeMaterials[static_cast<std::size_t>(pick)];
-            }
-        }
-        PlaceEffect(shards, position);
-        PlaceEffect(TakePooled(dustEffects, dustEffectPrefab), position);
-
+        PlayRemovalEffects(colourIndex, gridCell->transform().position());
         StartRoutine(ResizeCell({0.0F, 0.0F}, ref));
         if (delay > 0.0F) {
             co_await engine::WaitForSeconds{delay};
@@ -881,47 +739,31 @@ engine::Routine GameBoard::RemoveCells(engine::Ref<Pattern> dropedPattern, std::
     }
 }
 
-void GameBoard::PlaceEffect(engine::GameObject* effect, engine::Vector3 position) {
-    if (effect != nullptr) {
-        effect->SetActive(true);
-        effect->transform().SetPosition(position);
-    }
+engine::GameObject* GameBoard::CloneAtRoot(const engine::Prefab& prefab) {
+    return prefab ? gameObject().scene().Instantiate(prefab, nullptr) : nullptr;
 }
 
-engine::GameObject* GameBoard::TakeBloomEffect(int colourIndex) {
-    const std::string name = "BloomEffect" + std::to_string(colourIndex);
-    for (const engine::Ref<engine::GameObject>& member : bloomEffects) {
-        if (engine::GameObject* effect = member.get(); effect != nullptr && !effect->activeSelf() && effect->name() == name) {
-            return effect;
+void GameBoard::PlayRemovalEffects(int colourIndex, engine::Vector3 position) {
+    const auto place = [position](engine::GameObject* effect) {
+        if (effect != nullptr) {
+            effect->SetActive(true);
+            effect->transform().SetPosition(position);
         }
-    }
-    if (colourIndex < 0 || colourIndex >= static_cast<int>(bloomEffectPrefabs.size())) {
-        return nullptr;
-    }
-    engine::GameObject* effect =
-        gameObject().scene().Instantiate(bloomEffectPrefabs[static_cast<std::size_t>(colourIndex)], nullptr);
-    if (effect != nullptr) {
-        effect->SetName(name);
-        bloomEffects.emplace_back(effect);
-    }
-    return effect;
-}
+    };
+    const bool hasBloom = colourIndex >= 0 && colourIndex < static_cast<int>(bloomEffectPrefabs.size());
+    place(bloomEffects.Take(
+        [&] { return hasBloom ? CloneAtRoot(bloomEffectPrefabs[static_cast<std::size_t>(colourIndex)]) : nullptr; },
+        "BloomEffect" + std::to_string(colourIndex)));
 
-engine::GameObject* GameBoard::TakePooled(std::vector<engine::Ref<engine::GameObject>>& pool,
-                                          const engine::Prefab& prefab) {
-    for (const engine::Ref<engine::GameObject>& member : pool) {
-        if (engine::GameObject* effect = member.get(); effect != nullptr && !effect->activeSelf()) {
-            return effect;
+    engine::GameObject* shards = blockBreakEffects.Take([this] { return CloneAtRoot(blockBreakEffectPrefab); });
+    if (shards != nullptr && !blockShapeMaterials.empty()) {
+        if (auto* particles = shards->GetComponentInChildren<engine::ParticleSystem>(true); particles != nullptr) {
+            const int pick = engine::Random::Range(0, static_cast<int>(blockShapeMaterials.size()));
+            particles->material = &blockShapeMaterials[static_cast<std::size_t>(pick)];
         }
     }
-    if (!prefab) {
-        return nullptr;
-    }
-    engine::GameObject* effect = gameObject().scene().Instantiate(prefab, nullptr);
-    if (effect != nullptr) {
-        pool.emplace_back(effect);
-    }
-    return effect;
+    place(shards);
+    place(dustEffects.Take([this] { return CloneAtRoot(dustEffectPrefab); }));
 }
 
 engine::Routine GameBoard::ResizeCell(engine::Vector2 targetScale, engine::Ref<GridCell> gridCell) {
@@ -951,8 +793,13 @@ engine::Routine GameBoard::ResizeCell(engine::Vector2 targetScale, engine::Ref<G
     if (Cell* gone = cell.get(); gone != nullptr) {
         gone->ShowSprite(nullptr);
         if (Pattern* owner = gone->Pattern; owner != nullptr) {
+            // A saved game keeps only the cells still on the board; power-up pieces keep
+            // their one entry.
             if (!owner->IsMagicPattern()) {
-                RemoveCellData(*owner, *gone);
+                if (const CellData* entry = gone->CellData(); entry != nullptr) {
+                    auto& entries = owner->PatternDatum().cellData;
+                    entries.erase(entries.begin() + (entry - entries.data()));
+                }
             }
             std::erase(owner->Cells(), gone);
         }
@@ -970,32 +817,24 @@ engine::Routine GameBoard::DisableGameObject(engine::Ref<engine::GameObject> tar
     }
 }
 
-// --- Scoring and combo feedback --------------------------------------------------------
+// --- Scoring ---------------------------------------------------------------------------
 
 void GameBoard::SetCurrentPointToScore(int point, bool willAnimate) {
-    const int oldScore = PreferenceManager::CurrentScore();
-    const int oldBest = PreferenceManager::BestScore();
-    PreferenceManager::SetCurrentScore(oldScore + point);
-    const int score = PreferenceManager::CurrentScore();
+    const ScoreChange change = ScoreCounter::Add(point);
     // The record is celebrated once, on the move that first reaches a best score there was.
-    if (score >= PreferenceManager::BestScore() && oldScore < oldBest && PreferenceManager::BestScore() != 0) {
-        PreferenceManager::SetBestScore(score);
+    if (change.reachedRecord) {
         Play(audioManager, SoundName::Achievement);
     }
-    if (PreferenceManager::BestScore() < score) {
-        PreferenceManager::SetBestScore(score);
-    }
-    const int best = PreferenceManager::BestScore();
     if (willAnimate) {
-        StartRoutine(UpdateScore(oldScore, score, currentScoreText, nullptr));
-        StartRoutine(UpdateScore(oldBest, best, nullptr, bestScoreText));
+        StartRoutine(UpdateScore(change.oldScore, change.score, currentScoreText, nullptr));
+        StartRoutine(UpdateScore(change.oldBest, change.best, nullptr, bestScoreText));
         return;
     }
     if (currentScoreText != nullptr) {
-        currentScoreText->text = std::to_string(score);
+        currentScoreText->text = std::to_string(change.score);
     }
     if (bestScoreText != nullptr) {
-        bestScoreText->text = std::to_string(best);
+        bestScoreText->text = std::to_string(change.best);
     }
 }
 
@@ -1011,110 +850,69 @@ engine::Routine GameBoard::UpdateScore(int oldScore, int newScore, engine::Ref<e
         if (engine::TextLabel* label = worldLabel.get(); label != nullptr) {
             label->text = shown;
         }
-        // Big steps first so that any gap closes in a few frames; there is no step of 10,000.
-        const std::int64_t diff = newScore - current;
-        const std::int64_t step = diff > 10'000'000 ? 10'000'000
-                                  : diff > 1'000'000 ? 1'000'000
-                                  : diff > 100'000   ? 100'000
-                                  : diff > 1'000     ? 1'000
-                                  : diff > 100       ? 100
-                                  : diff > 50        ? 50
-                                  : diff > 10        ? 10
-                                  : diff > 5         ? 5
-                                                     : 1;
-        current += step;
+        current += ScoreCounter::CountStep(newScore - current);
         co_await engine::NextFrame{};
     }
 }
 
-int GameBoard::ShowComboFeedback(int totalRowColumn, engine::Vector3 piecePosition) {
-    int breakPoint = 0;
-    if (totalRowColumn >= 0 && totalRowColumn < static_cast<int>(kCombos.size())) {
-        const Combo& combo = kCombos[static_cast<std::size_t>(totalRowColumn)];
-        breakPoint = combo.breakPoint;
-        if (combo.clap) {
-            Play(audioManager, *combo.clap);
-            if (clapText != nullptr && clapText->SpriteRenderer() != nullptr) {
-                clapText->SpriteRenderer()->sprite = GetSprite(clapTextSprites_, combo.praise);
-            }
-        }
-    }
-    if (totalRowColumn > 1) {
-        ShowPraise(piecePosition);
-    }
-    if (breakPoint > 0) {
-        ShowPointText(breakPoint, piecePosition);
-    }
-    return breakPoint;
-}
-
-void GameBoard::ShowPraise(engine::Vector3 piecePosition) {
-    if (clapText == nullptr) {
-        return;
-    }
-    // Pulled in from the screen edges so the praise stays readable.
-    float x = piecePosition.x;
-    if (x < -kPraiseEdgeX) {
-        x += engine::Random::Range(0.3F, 0.6F);
-    }
-    if (x > kPraiseEdgeX) {
-        x -= engine::Random::Range(0.3F, 0.6F);
-    }
-    const float y = piecePosition.y + engine::Random::Range(0.3F, 0.7F);
-    engine::Transform* holder = clapText->transform().parent();
-    (holder != nullptr ? *holder : clapText->transform()).SetPosition({x, y, 0.0F});
-    clapText->Show();
-}
-
-void GameBoard::ShowPointText(int points, engine::Vector3 piecePosition) {
-    engine::TextLabel* label = TakePointText();
-    if (label == nullptr) {
-        return;
-    }
-    engine::Transform* holder = label->transform().parent();
-    (holder != nullptr ? *holder : label->transform()).SetPosition(piecePosition);
-    label->gameObject().SetActive(true);
-    label->text = "+" + std::to_string(points);
-    StartRoutine(DisableGameObject(&label->gameObject(), kPointTextSeconds));
-}
-
-engine::TextLabel* GameBoard::TakePointText() {
-    for (const engine::Ref<engine::TextLabel>& member : pointCollectionTexts) {
-        if (engine::TextLabel* label = member.get(); label != nullptr && !label->gameObject().activeSelf()) {
-            return label;
-        }
-    }
-    engine::GameObject* clone = gameObject().scene().Instantiate(pointCollectTextPrefab, nullptr);
-    if (clone == nullptr || clone->transform().childCount() == 0) {
-        return nullptr;
-    }
-    clone->SetName("PointText");
-    engine::TextLabel* label = clone->transform().GetChild(0)->gameObject().GetComponent<engine::TextLabel>();
-    if (label != nullptr) {
-        pointCollectionTexts.emplace_back(label);
-    }
-    return label;
-}
-
-// --- Chest, game over and the saved game (grow with those features) -------------------
+// --- Chest bar -------------------------------------------------------------------------
 
 void GameBoard::SetChestProgress(int value) {
     if (value == 0) {
         CurrentChestValue = 0;
         MaxChestValue = MaxChestProgressDefault;
     } else {
-        CurrentChestValue += value;
+        CurrentChestValue = SaturatingAdd(CurrentChestValue, value);
     }
     if (customSlider != nullptr && MaxChestValue > 0) {
         customSlider->SetValue(static_cast<float>(CurrentChestValue) / static_cast<float>(MaxChestValue));
     }
 }
 
-void GameBoard::ManageChest() {}
+// --- Game-over test and the single-fit hint --------------------------------------------
 
-void GameBoard::GenerateMagicCells() {}
-
-bool GameBoard::IsGameOver(bool /*highlightSingleMatch*/) { return false; }
+bool GameBoard::IsGameOver(bool highlightSingleMatch) {
+    singleMatchPatternCells.clear();
+    bool result = true;
+    int fitting = 0;
+    bool single = false;
+    for (Pattern* piece : spawnPatterns_) {
+        int places = 0;
+        std::vector<GridCell*> onlyPlace;
+        for (GridCell* empty : gridCells_) {
+            if (empty->IsFilled()) {
+                continue;
+            }
+            const std::vector<GridCell*>& fit = GetMatchedGridCells(empty, piece, false);
+            if (fit.empty()) {
+                continue;
+            }
+            onlyPlace = fit;
+            result = false;
+            if (++places == 2) {
+                break;
+            }
+        }
+        if (places == 0) {
+            piece->DisableCellSprite();
+            continue;
+        }
+        if (places == 1) {
+            singleMatchPatternCells = onlyPlace;
+            single = true;
+        }
+        piece->EnableCellSprite();
+        ++fitting;
+    }
+    // One piece fits, and in one place only: show the player where.
+    if (fitting == 1 && highlightSingleMatch && single) {
+        for (GridCell* cell : singleMatchPatternCells) {
+            SetFace(cell, highlightEmptyGridCellSprite);
+        }
+        isSingleMatchFound = true;
+    }
+    return result;
+}
 
 void GameBoard::ResetSingleMatchFound() {
     isSingleMatchFound = false;
@@ -1124,7 +922,5 @@ void GameBoard::ResetSingleMatchFound() {
     singleMatchPatternCells.clear();
     IsGameOver(true);
 }
-
-void GameBoard::UpdateGameProgressData() {}
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,8 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/TextLabel.h"
 #include "engine/UIText.h"
+#include "game/board/ComboFeedback.h"
+#include "game/board/EffectPool.h"
 #include "game/model/Model.h"
 
 namespace game {
@@ -34,9 +37,6 @@ class GridCell;
 class Pattern;
 class Plateform;
 class SpawnPoint;
-class UIManager;
-class UnlockChest;
-class UserConsent;
 
 class GameBoard : public engine::Component {
 public:
@@ -45,17 +45,11 @@ public:
 
     // Scene references, set by the scene builder.
     AudioManager* audioManager = nullptr;
-    ::game::UIManager* UIManager = nullptr;
-    UnlockChest* unlockChest = nullptr;
-    engine::GameObject* adBreakView = nullptr;
-    engine::GameObject* rechance = nullptr;
     engine::GameObject* board = nullptr;
     engine::GameObject* gridContainer = nullptr;
-    UserConsent* userConsent = nullptr;
     ClapText* clapText = nullptr;
     engine::UIText* bestScoreText = nullptr;
     engine::TextLabel* currentScoreText = nullptr;
-    engine::UIText* currentScoreRechanceText = nullptr;
     engine::Prefab gridCellPrefab;
     engine::Prefab patternPrefab;
     engine::Prefab pointCollectTextPrefab;
@@ -83,13 +77,16 @@ public:
     // Board state.
     engine::SpriteRenderer* gridContainerSpriteRenderer = nullptr;
     std::optional<GridData> gridData;
-    std::vector<engine::Ref<engine::GameObject>> bloomEffects;
-    std::vector<engine::Ref<engine::GameObject>> blockBreakEffects;
-    std::vector<engine::Ref<engine::GameObject>> dustEffects;
-    std::vector<engine::Ref<engine::TextLabel>> pointCollectionTexts;
+    EffectPool bloomEffects;
+    EffectPool blockBreakEffects;
+    EffectPool dustEffects;
+    EffectPool pointCollectionTexts;  // members are the label objects
     int CurrentChestValue = 0;
     int MaxChestValue = MaxChestProgressDefault;
     float distBwTwoCell = 0.0F;
+    // World y that the top of a held piece never passes, so it stays clear of the header
+    // drawn over the world; set by the scene.
+    float heldPieceCeiling = std::numeric_limits<float>::max();
     float lastAdSeenTime = 0.0F;
     int totalCellGeneratedCount = 0;
     int lockCellCountRule = 0;
@@ -99,15 +96,6 @@ public:
     std::vector<std::string> processIds;
     bool isSingleMatchFound = false;
     std::vector<GridCell*> singleMatchPatternCells;
-    bool isWaitForCloseAd = false;
-    bool isRewarded = false;
-    int totalGeneratedMagicCell = 0;
-    int totalGeneratedHammer = 0;
-    int totalGeneratedKey = 0;
-    int totalGeneratedLaser = 0;
-    int prevKeyPatternCount = 0;
-    int prevHammerPatternCount = 0;
-    int prevCrossLaserPatternCount = 0;
 
     // Properties.
     const std::vector<engine::SpritePtr>& NormalCellSprites() const { return normalCellSprites_; }
@@ -152,6 +140,8 @@ public:
     GridCell* GetCorrespondingGridCell(const std::vector<GridCell*>& gridCells, GridCell* baseGridCell,
                                        engine::Vector2 cellPattern);
     void OnPatternDropped(Pattern* pattern);
+    // Takes every preview of a drag off the board (the single-fit hint stays).
+    void UndoPreviews();
 
     // Drop resolution, removal and scoring.
     engine::Routine ValidateDropPattern(engine::Ref<Pattern> dropPattern);
@@ -164,14 +154,12 @@ public:
     engine::Routine UpdateScore(int oldScore, int newScore, engine::Ref<engine::TextLabel> worldLabel,
                                 engine::Ref<engine::UIText> screenLabel);
 
-    // Calls into the chest, the game-over test and the saved game (they grow with those
-    // features).
+    // The chest bar.
     void SetChestProgress(int value);
-    void ManageChest();
-    void GenerateMagicCells();
+
+    // The game-over test and the single-fit hint.
     bool IsGameOver(bool highlightSingleMatch);
     void ResetSingleMatchFound();
-    void UpdateGameProgressData();
 
 private:
     // Tests reach the private flags through this peer, which only tests define.
@@ -184,18 +172,16 @@ private:
     void DestroyBoard();
     bool LoadLevel();
     bool BuildGridCells();
-    const PatternData* DrawPatternEntry(const std::vector<const PatternData*>& pool, int previousId) const;
+    static const PatternData* DrawPatternEntry(const std::vector<const PatternData*>& candidates, int previousId);
     Pattern* GeneratePowerUp(int cellType, std::size_t slotIndex);
     GridCell* CellAt(int x, int y) const;
     bool IsLineComplete(const std::vector<GridCell*>& line) const;
     void ShowLinePreview(GridCell* boardCell, Pattern* pattern);
-    int ShowComboFeedback(int totalRowColumn, engine::Vector3 piecePosition);
-    void ShowPraise(engine::Vector3 piecePosition);
-    void ShowPointText(int points, engine::Vector3 piecePosition);
-    engine::GameObject* TakeBloomEffect(int colourIndex);
-    engine::GameObject* TakePooled(std::vector<engine::Ref<engine::GameObject>>& pool, const engine::Prefab& prefab);
-    engine::TextLabel* TakePointText();
-    void PlaceEffect(engine::GameObject* effect, engine::Vector3 position);
+    void PlayRemovalEffects(int colourIndex, engine::Vector3 position);
+    engine::GameObject* CloneAtRoot(const engine::Prefab& prefab);
+    int PointsFor(const Pattern* pattern, bool isMagic, int cellType, int breakPoint) const;
+    void RemoveSpentPieces(Pattern* dropped, bool isMagic);
+    void DestroyPattern(Pattern* pattern);
 
     std::vector<engine::SpritePtr> normalCellSprites_;
     std::vector<engine::SpritePtr> highlighCellSprites_;
@@ -211,6 +197,7 @@ private:
     bool isMagicBoxOpen_ = false;
     bool isEventPause_ = false;
     std::string levelError_;
+    ComboFeedback comboFeedback_{*this};
 };
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/board/Pattern.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/Animator.h"
 #include "engine/BoxCollider2D.h"
@@ -21,7 +22,8 @@ namespace game {
 namespace {
 
 constexpr int kTemplateSide = 5;
-constexpr int kHeldSortingOrder = 20;
+// Above everything else drawn in the world, the score included.
+constexpr int kHeldSortingOrder = 100;
 constexpr float kSamePointSqr = 1e-10F;
 
 // How far a lifted piece rises above the finger, so the finger does not hide it.
@@ -108,7 +110,7 @@ void Pattern::SetCellSprites(int currentSpriteIndex) {
         cell->highlightSprite = highlightCellSprite_;
         cell->disabledSprite = disabledCellSprite_;
         cell->crossHighlightSprite = crossHighlightSprite_;
-        switch (cell->CellData != nullptr ? cell->CellData->type : CellData::NORMAL) {
+        switch (cell->CellData() != nullptr ? cell->Type() : CellData::NORMAL) {
             case CellData::NORMAL: cell->SetDefaultSprite(normal); break;
             case CellData::LOCK: cell->SetDefaultSprite(board->lockCellSprite); break;
             case CellData::KEY: cell->SetDefaultSprite(board->keyCellSprite); break;
@@ -129,6 +131,33 @@ void Pattern::SetSpawnObject(::game::SpawnPoint* spawnPoint) {
     }
     transform().SetPosition(spawnPoint_->Position());
     posDiffBwParent = transform().position() - spawnPoint_->Position();
+}
+
+void Pattern::CentreOnSlot() {
+    if (spawnPoint_ == nullptr || cells_.empty()) {
+        return;
+    }
+    engine::Vector2 low = cells_.front()->transform().position().xy();
+    engine::Vector2 high = low;
+    for (const Cell* cell : cells_) {
+        const engine::Vector2 p = cell->transform().position().xy();
+        low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+        high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+    }
+    const engine::Vector3 position = transform().position();
+    const engine::Vector3 offset{(low.x + high.x) * 0.5F - position.x, (low.y + high.y) * 0.5F - position.y, 0.0F};
+    transform().SetPosition(spawnPoint_->Position() - offset);
+    posDiffBwParent = transform().position() - spawnPoint_->Position();
+    // The pick area centres on the cells too, and the outline stands where the piece stands.
+    if (cellContainer != nullptr) {
+        if (auto* pick = cellContainer->GetComponent<engine::BoxCollider2D>(); pick != nullptr) {
+            const engine::Vector3 scale = cellContainer->transform().localScale();
+            pick->offset = {scale.x != 0.0F ? offset.x / scale.x : 0.0F, scale.y != 0.0F ? offset.y / scale.y : 0.0F};
+        }
+    }
+    if (spawnPoint_->cellContainer != nullptr) {
+        spawnPoint_->cellContainer->transform().SetPosition(transform().position());
+    }
 }
 
 void Pattern::EnablePattern() {
@@ -172,14 +201,22 @@ void Pattern::ScaleCell(Cell* cell, engine::Vector2 cellContainerTargetScale, en
 
 void Pattern::Awake() { matchedGridCells_.clear(); }
 
-bool Pattern::IgnoresInput() const {
+bool Pattern::BoardBlocksInput() {
     const GameBoard* board = GameBoard::Instance();
-    return isMovingToPosition || cells_.empty() || isPlaced_ || !isEnablePattern_ || board == nullptr ||
-           board->IsEventPause() || board->IsMagicBoxOpen() || board->IsGameEnd();
+    return board == nullptr || board->IsEventPause() || board->IsMagicBoxOpen() || board->IsGameEnd();
+}
+
+bool Pattern::IgnoresInput() const {
+    return isMovingToPosition || cells_.empty() || isPlaced_ || !isEnablePattern_ || BoardBlocksInput();
 }
 
 void Pattern::Update() {
     if (IgnoresInput()) {
+        // Input stopped while this piece was held: it goes back to its slot at once, so it
+        // neither hangs in the air nor lands at the next tap somewhere else.
+        if (isMouseMove && !isMovingToPosition && !isPlaced_ && BoardBlocksInput()) {
+            LetGo();
+        }
         return;
     }
     ReadPointer();
@@ -256,10 +293,26 @@ void Pattern::FollowPointer() {
             const engine::Vector2 dragged = currentInputPosition - startInputPosition;
             target += engine::Vector2{dragged.x / kRunAheadDivisor.x, dragged.y / kRunAheadDivisor.y};
         }
-        transform().SetPosition(Flat(target));
+        transform().SetPosition(Flat(BelowCeiling(target)));
         CopyMatched(GameBoard::Instance()->FindPattern(this));
     }
     previousInputPosition = currentInputPosition;
+}
+
+engine::Vector2 Pattern::BelowCeiling(engine::Vector2 target) const {
+    const GameBoard* board = GameBoard::Instance();
+    if (board == nullptr || cells_.empty()) {
+        return target;
+    }
+    float top = -std::numeric_limits<float>::max();
+    for (Cell* cell : cells_) {
+        const engine::SpriteRenderer* renderer = cell->SpriteRenderer();
+        const float cellTop = renderer != nullptr ? renderer->bounds().center.y + renderer->bounds().extents.y
+                                                  : cell->transform().position().y;
+        top = std::max(top, cellTop);
+    }
+    const float overshoot = top - transform().position().y + target.y - board->heldPieceCeiling;
+    return overshoot > 0.0F ? engine::Vector2{target.x, target.y - overshoot} : target;
 }
 
 void Pattern::LiftStep() {
@@ -284,6 +337,21 @@ void Pattern::LiftStep() {
     SetCellsSortingOrder(kHeldSortingOrder);
     isFirstDragProcessed = true;
     CopyMatched(GameBoard::Instance()->FindPattern(this));
+}
+
+void Pattern::LetGo() {
+    const bool lifted = isFirstDragProcessed;
+    isMouseMove = false;
+    isMouseUp = false;
+    isDragStarted = false;
+    isFirstDragProcessed = false;
+    if (!lifted) {
+        return;
+    }
+    if (GameBoard* board = GameBoard::Instance(); board != nullptr) {
+        board->UndoPreviews();
+    }
+    FlyBackToSlot();
 }
 
 void Pattern::OnApplicationPause(bool pause) {
@@ -318,6 +386,10 @@ void Pattern::Drop() {
 
 void Pattern::FlyOntoBoard() {
     isPlaced_ = true;
+    // No other piece may be picked up or dropped until this one's move has been resolved.
+    if (GameBoard* board = GameBoard::Instance(); board != nullptr) {
+        board->SetIsEventPause(true);
+    }
     const engine::Vector2 target = baseGridCell->transform().position().xy();
     const float distance = engine::Vector3::Distance(transform().position(), Flat(target));
     const float speed = std::min(distance * 30.0F / 1.5F, 50.0F);
@@ -330,6 +402,10 @@ void Pattern::FlyOntoBoard() {
 
 void Pattern::FlyBackToSlot() {
     isPlaced_ = false;
+    // Previews (a laser's, a line's highlight) end with the drag.
+    for (Cell* cell : cells_) {
+        cell->ResetDefaultSprite();
+    }
     const engine::Vector3 slot = spawnPoint_ != nullptr ? spawnPoint_->Position() : transform().position();
     const engine::Vector2 target = (slot + posDiffBwParent).xy();
     const float distance = engine::Vector3::Distance(transform().position(), Flat(target));
@@ -372,9 +448,7 @@ engine::Routine Pattern::MoveToPosition(engine::Vector2 newPosition, engine::Vec
         }
         co_return;
     }
-    if (!IsMagicPattern() || FirstCellType() == CellData::CROSS_LASER) {
-        LinkCellsToBoard();
-    }
+    SettleOnBoard();
     co_await engine::WaitForSeconds{0.06F};
     if (GameBoard* board = GameBoard::Instance(); board != nullptr) {
         board->OnPatternDropped(this);
@@ -396,6 +470,14 @@ void Pattern::ShrinkContainerTowards(engine::Vector2 target, float speed) {
     container.SetLocalScale(scale);
 }
 
+void Pattern::SettleOnBoard() {
+    isPlaced_ = true;
+    // A key or a hammer acts on the cell under it and never becomes part of the board.
+    if (!IsMagicPattern() || FirstCellType() == CellData::CROSS_LASER) {
+        LinkCellsToBoard();
+    }
+}
+
 void Pattern::LinkCellsToBoard() {
     GameBoard* board = GameBoard::Instance();
     if (board == nullptr) {
@@ -403,8 +485,7 @@ void Pattern::LinkCellsToBoard() {
     }
     for (Cell* cell : cells_) {
         GridCell* gridCell = board->GetCorrespondingGridCell(
-            matchedGridCells_, baseGridCell,
-            engine::Vector2{static_cast<float>(cell->X), static_cast<float>(cell->Y)});
+            matchedGridCells_, baseGridCell, engine::Vector2{static_cast<float>(cell->X), static_cast<float>(cell->Y)});
         if (gridCell == nullptr) {
             continue;
         }

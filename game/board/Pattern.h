@@ -55,6 +55,7 @@ public:
     PatternData& PatternDatum() { return *patternDatum_; }
     const PatternData& PatternDatum() const { return *patternDatum_; }
     void SetPatternDatum(std::unique_ptr<PatternData> datum) { patternDatum_ = std::move(datum); }
+    bool HasPatternDatum() const { return patternDatum_ != nullptr; }
     std::vector<Cell*>& Cells() { return cells_; }
     void SetCells(std::vector<Cell*> cells) { cells_ = std::move(cells); }
     Cell* BaseCell() const { return baseCell_; }
@@ -74,6 +75,8 @@ public:
     void SetCellSprites(int currentSpriteIndex);
     void SetSpawnObject(::game::SpawnPoint* spawnPoint);
     void EnablePattern();
+    // Stands the piece so that its own cells, not its 5 x 5 template, are centred on its slot.
+    void CentreOnSlot();
     void OnScaledCompleted();  // the appear animation's end event
     void Scale(float scaleContainer, float scaleCell);
     void Scale(engine::Vector2 cellContainerTargetScale, engine::Vector2 cellTargetScale);
@@ -86,11 +89,17 @@ public:
     void Drop();
     engine::Routine MoveToPosition(engine::Vector2 newPosition, engine::Vector2 cellContainerScale,
                                    engine::Vector2 cellScale, float speed);
+    // Arrival on baseGridCell: an ordinary piece or a cross laser puts each of its cells on
+    // the board cell under it.
+    void SettleOnBoard();
     void EnableCellSprite();
     void DisableCellSprite();
 
 private:
+    static bool BoardBlocksInput();
     bool IgnoresInput() const;
+    void LetGo();
+    engine::Vector2 BelowCeiling(engine::Vector2 target) const;
     void ReadPointer();
     void Press(engine::Vector2 point);
     bool IsHitBy(const engine::BoxCollider2D* collider) const;

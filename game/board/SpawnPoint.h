@@ -18,7 +18,7 @@ class Pattern;
 
 class SpawnPoint : public engine::Component {
 public:
-    int id = 0;  // index in its list; saved games store it
+    int id = 0;                          // index in its list; saved games store it
     ::game::Pattern* Pattern = nullptr;  // declared, not used
     engine::GameObject* badge = nullptr;
     engine::Animator* badgeAnimator = nullptr;

@@ -10,6 +10,7 @@
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/JsonDepth.h"
+#include "game/model/SpawnPools.h"
 
 namespace game {
 
@@ -76,55 +77,51 @@ bool CheckCells(std::size_t index, const PatternData& entry, std::string* error)
     return true;
 }
 
-void WarnAboutOddEntries(const GridData& grid) {
+// Such an entry could never be placed: a power-up entry in the catalogue, or an id the
+// draw cannot tell from another piece's.
+bool CheckEntries(const GridData& grid, std::string* error) {
     std::set<int> seen;
     for (std::size_t i = 0; i < grid.patternData.size(); ++i) {
         const PatternData& entry = grid.patternData[i];
         if (!seen.insert(entry.id).second) {
-            engine::Debug::LogWarning("level file: " + Describe(i, entry) +
-                                      " shares its id with an earlier entry; the draw tells pieces apart by id");
+            return Fail(error,
+                        Describe(i, entry) + " repeats the id of an earlier entry; every piece needs an id of its own");
         }
         if (entry.isMagicPattern) {
-            engine::Debug::LogWarning("level file: " + Describe(i, entry) + " is marked as a power-up piece");
+            return Fail(error, Describe(i, entry) +
+                                   " is marked as a power-up piece (isMagicPattern); only the chest grants those");
         }
     }
+    return true;
 }
 
-// Empty, or more than one id: a slot drawing from it can always find a piece unlike the
-// one before, so the redraw loop ends.
-bool DrawCanFinish(const std::set<int>& ids) { return ids.empty() || ids.size() >= 2; }
+std::set<int> IdsOf(const std::vector<const PatternData*>& entries) {
+    std::set<int> ids;
+    for (const PatternData* entry : entries) {
+        ids.insert(entry->id);
+    }
+    return ids;
+}
 
-std::string OnlyId(const std::set<int>& ids) { return std::to_string(*ids.begin()); }
-
+// A slot redraws while it drew the id of the slot before it (slot 0 compares with -1). It
+// can only hang when every piece it may draw has one id that the slot before may have
+// drawn; the pools only change where a minBestScore is reached.
 bool CheckDrawPools(const GridData& grid, std::string* error) {
-    std::set<int> everyId;
     std::set<int> thresholds{0};
     for (const PatternData& entry : grid.patternData) {
-        everyId.insert(entry.id);
         thresholds.insert(std::max(0, entry.minBestScore));
     }
-    if (!DrawCanFinish(everyId)) {
-        return Fail(error, "every piece has id " + OnlyId(everyId) +
-                               "; the draw needs at least two different ids to avoid repeating a piece");
-    }
-    // The pools only change where a minBestScore is reached.
     for (const int score : thresholds) {
-        std::set<int> mainPool;
-        std::set<int> thirdSlotPool;
-        for (const PatternData& entry : grid.patternData) {
-            if (score >= entry.minBestScore) {
-                (entry.frequency == 0 ? mainPool : thirdSlotPool).insert(entry.id);
+        const SpawnPools pools(grid.patternData, score);
+        std::set<int> previous{-1};
+        for (int slot = 0; slot < SpawnPools::kSlotCount; ++slot) {
+            const std::set<int> ids = IdsOf(pools.For(slot));
+            if (ids.size() == 1 && previous.contains(*ids.begin())) {
+                return Fail(error, "at score " + std::to_string(score) + " slot " + std::to_string(slot) +
+                                       " can only draw id " + std::to_string(*ids.begin()) +
+                                       ", which the slot before it may have drawn; the draw would never end");
             }
-        }
-        if (!DrawCanFinish(mainPool)) {
-            return Fail(error, "at score " + std::to_string(score) +
-                                   " every piece for the first two slots (frequency 0) has id " + OnlyId(mainPool) +
-                                   "; the draw needs none or at least two different ids");
-        }
-        if (!DrawCanFinish(thirdSlotPool)) {
-            return Fail(error, "at score " + std::to_string(score) +
-                                   " every piece for the third slot (frequency not 0) has id " + OnlyId(thirdSlotPool) +
-                                   "; the draw needs none or at least two different ids");
+            previous = ids;
         }
     }
     return true;
@@ -202,10 +199,9 @@ std::optional<GridData> LoadGridData(const std::string& jsonText, std::string* e
             return std::nullopt;
         }
     }
-    if (!CheckDrawPools(*grid, error)) {
+    if (!CheckEntries(*grid, error) || !CheckDrawPools(*grid, error)) {
         return std::nullopt;
     }
-    WarnAboutOddEntries(*grid);
     return grid;
 }
 

@@ -439,6 +439,7 @@ GameScene::Objects GameScene::Build(engine::Scene& scene) {
     board->currentScoreText = header.currentScoreText;
     board->plateform = objects.plateform;
     board->customSlider = objects.customSlider;
+    board->heldPieceCeiling = 5.0F - SceneLayout::kHeaderBottomFromTop / SceneLayout::kReferencePixelsPerUnit;
     SetBoardTemplates(*board);
     SetBoardSprites(*board);
     objects.gameBoard = board;

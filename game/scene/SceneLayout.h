@@ -13,17 +13,19 @@ struct SceneLayout {
     static constexpr float kCellSize = 0.625F;
     static constexpr int kBoardCells = 8;
     static constexpr float kBoardSize = kCellSize * kBoardCells;  // the cell area only
-    static constexpr engine::Vector2 kBoardCentre{0.0F, 0.3F};
-    static constexpr float kScoreY = 3.95F;
+    // High enough that a piece lifted from its slot (1.5 units, 0.9 for a power-up) stands
+    // clear of the bottom row, so a tap only lifts it and puts it back.
+    static constexpr engine::Vector2 kBoardCentre{0.0F, 0.65F};
+    static constexpr float kScoreY = 4.0F;
     static constexpr float kScoreFontSize = 0.56F;
-    static constexpr float kSlotY = -3.3F;
+    static constexpr float kSlotY = -4.15F;
     static constexpr float kSlotSpacing = 1.75F;
     // The area of a slot that picks its piece up, in world units at slot scale.
-    static constexpr engine::Vector2 kSlotPickArea{1.72F, 1.7F};
+    static constexpr engine::Vector2 kSlotPickArea{1.72F, 1.6F};
     static constexpr float kSlotContainerScale = 0.5F;
-    static constexpr float kPowerSlotY = -4.55F;
+    static constexpr float kPowerSlotY = -3.0F;
     static constexpr float kPowerSlotSpacing = 1.5F;
-    static constexpr float kPowerPlateScale = 0.75F;
+    static constexpr float kPowerPlateScale = 0.6F;
 
     // Drawing orders, back to front.
     static constexpr int kBackgroundOrder = -100;
@@ -44,7 +46,10 @@ struct SceneLayout {
     // Screen space (reference pixels).
     static constexpr float kHeaderFromTop = 58.0F;
     static constexpr float kSideMargin = 52.0F;
-    static constexpr float kChestBarFromTop = 216.0F;
+    static constexpr float kChestBarFromTop = 184.0F;
+    // Below the chest icon: a held piece stays under this line.
+    static constexpr float kHeaderBottomFromTop = 224.0F;
+    static constexpr float kReferencePixelsPerUnit = 128.0F;
 };
 
 }  // namespace game

@@ -1,9 +1,9 @@
 #include "game/board/BoardFixture.h"
 
-#include <nlohmann/json.hpp>
+#include <unistd.h>
 
 #include <atomic>
-#include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/Application.h"
 #include "engine/BoxCollider2D.h"
@@ -173,12 +173,12 @@ void BoardFixture::Build(const std::string& levelText) {
         engine::GameObject* platform = s.CreateGameObject("Plateform");
         plateform = platform->AddComponent<Plateform>();
         for (int i = 0; i < 3; ++i) {
-            plateform->PatternSpawnPoints.push_back(BuildSlot(
-                s, &platform->transform(), i, {-1.75F + 1.75F * static_cast<float>(i), -4.0F, 0.0F}, true));
+            plateform->PatternSpawnPoints.push_back(
+                BuildSlot(s, &platform->transform(), i, {-1.75F + 1.75F * static_cast<float>(i), -4.0F, 0.0F}, true));
         }
         for (int i = 0; i < 3; ++i) {
-            plateform->PowerPatternSpawnPoints.push_back(BuildSlot(
-                s, &platform->transform(), i, {-1.0F + 1.0F * static_cast<float>(i), -3.2F, 0.0F}, false));
+            plateform->PowerPatternSpawnPoints.push_back(
+                BuildSlot(s, &platform->transform(), i, {-1.0F + 1.0F * static_cast<float>(i), -3.2F, 0.0F}, false));
         }
 
         engine::GameObject* clapHolder = s.CreateGameObject("ClapHolder");
@@ -245,12 +245,10 @@ Cell* BoardFixture::Fill(int x, int y, int type) {
     CellData data;
     data.type = type;
     datum->cellData.push_back(data);
-    CellData* entry = &datum->cellData.front();
     piece->SetPatternDatum(std::move(datum));
 
     Cell* cell = MakeCellObject(*scene, "FillerCell", &holder->transform())->GetComponent<Cell>();
     cell->transform().SetPosition(gridCell->transform().position());
-    cell->CellData = entry;
     cell->Pattern = piece;
     cell->normalSprite = MakeSprite("GemsNormal_5");
     cell->highlightSprite = MakeSprite("GemsHighlited_5");
@@ -295,22 +293,17 @@ Pattern* BoardFixture::SpawnPowerUp(int type) {
 }
 
 void BoardFixture::Land(Pattern* piece, int x, int y) {
-    GridCell* base = At(x, y);
-    piece->transform().SetPosition(base->transform().position());
-    const int kind = piece->PatternDatum().cellData.front().type;
-    if (piece->IsMagicPattern() && (kind == CellData::KEY || kind == CellData::HAMMER)) {
-        piece->MatchedGridCells() = {base};
-        return;
-    }
-    piece->MatchedGridCells() = board->GetMatchedGridCells(base, piece, false);
-    ASSERT_FALSE(piece->MatchedGridCells().empty()) << "the piece does not fit at " << x << ", " << y;
-    for (Cell* cell : piece->Cells()) {
-        GridCell* target = board->GetCorrespondingGridCell(
-            piece->MatchedGridCells(), base, {static_cast<float>(cell->X), static_cast<float>(cell->Y)});
-        target->Cell = cell;
-        target->IsPlaced = true;
-        cell->GridCell = target;
-    }
+    // Where a release would leave it: the anchor over the board cell, matched by the board,
+    // then settled by the piece's own landing.
+    const engine::Vector3 target = At(x, y)->transform().position();
+    const engine::Vector3 anchor = piece->BaseCell()->transform().position();
+    piece->transform().SetPosition(piece->transform().position() + (target - anchor));
+    piece->MatchedGridCells() = board->FindPattern(piece);
+    const auto base = std::find_if(piece->MatchedGridCells().begin(), piece->MatchedGridCells().end(),
+                                   [](const GridCell* cell) { return cell->IsBaseGridCell; });
+    ASSERT_NE(base, piece->MatchedGridCells().end()) << "the piece does not fit at " << x << ", " << y;
+    piece->baseGridCell = *base;
+    piece->SettleOnBoard();
 }
 
 void BoardFixture::DropAndSettle(Pattern* piece, int maxFrames) {
@@ -335,9 +328,9 @@ void BoardFixture::ClearSounds() { backend.audio().ClearCalls(); }
 
 std::vector<engine::TextLabel*> BoardFixture::ShownPointTexts() const {
     std::vector<engine::TextLabel*> shown;
-    for (const engine::Ref<engine::TextLabel>& label : board->pointCollectionTexts) {
-        if (label && label->gameObject().activeInHierarchy()) {
-            shown.push_back(label.get());
+    for (const engine::Ref<engine::GameObject>& member : board->pointCollectionTexts.Members()) {
+        if (member && member->activeInHierarchy()) {
+            shown.push_back(member->GetComponent<engine::TextLabel>());
         }
     }
     return shown;

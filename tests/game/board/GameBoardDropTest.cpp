@@ -17,7 +17,9 @@ protected:
         ClearSounds();
     }
 
-    static std::vector<std::string> Names(std::initializer_list<const char*> names) { return {names.begin(), names.end()}; }
+    static std::vector<std::string> Names(std::initializer_list<const char*> names) {
+        return {names.begin(), names.end()};
+    }
 
     std::string PraiseSprite() const {
         const engine::SpritePtr& sprite = clap->SpriteRenderer()->sprite;
@@ -92,13 +94,12 @@ TEST_F(GameBoardDropTest, LineCountFollowsTheDirectionListsNotTheCompletedLines)
     Land(piece, 3, 5);
     board->OnPatternDropped(piece);
 
-    EXPECT_EQ(board->processIds,
-              Names({"GridCell35", "GridCell56",                                                  // origins
-                     "GridCell36",                                                                // left
-                     "GridCell55",                                                                // right
-                     "GridCell37", "GridCell57",                                                  // top
-                     "GridCell30", "GridCell31", "GridCell32", "GridCell33", "GridCell34",        // bottom
-                     "GridCell50", "GridCell51", "GridCell52", "GridCell53", "GridCell54"}));
+    EXPECT_EQ(board->processIds, Names({"GridCell35", "GridCell56",  // origins
+                                        "GridCell36",                // left
+                                        "GridCell55",                // right
+                                        "GridCell37", "GridCell57",  // top
+                                        "GridCell30", "GridCell31", "GridCell32", "GridCell33", "GridCell34",  // bottom
+                                        "GridCell50", "GridCell51", "GridCell52", "GridCell53", "GridCell54"}));
     EXPECT_EQ(Sounds(), Names({"BlockPlaced", "BlockBreak", "Clap3"}));
     EXPECT_EQ(PraiseSprite(), "ClapText_Awesome");
     EXPECT_EQ(PointTexts(), Names({"+50"}));
@@ -159,7 +160,7 @@ TEST_F(GameBoardDropTest, KeyOnALockWithoutFullLinesOnlyOpensIt) {
     EXPECT_EQ(Sounds(), Names({"BlockPlaced", "Key"}));
     EXPECT_EQ(PreferenceManager::CurrentScore(), 21);
     EXPECT_TRUE(At(3, 3)->IsFilled());
-    EXPECT_EQ(lock->CellData->type, CellData::NORMAL);
+    EXPECT_EQ(lock->CellData()->type, CellData::NORMAL);
     EXPECT_EQ(lock->SpriteRenderer()->sprite, lock->normalSprite);
 }
 
@@ -226,18 +227,18 @@ TEST_F(GameBoardDropTest, LastWaitingPieceDrawsThreeNewOnes) {
 TEST_F(GameBoardDropTest, PraiseStaysInsideTheScreenEdges) {
     for (std::uint32_t seed = 1; seed <= 20; ++seed) {
         engine::Random::Seed(seed);
-        GameBoardTestAccess::ShowComboFeedback(*board, 2, {-2.0F, 1.0F, 0.0F});
+        ComboFeedback(*board).Show(2, {-2.0F, 1.0F, 0.0F});
         const engine::Vector3 left = clap->transform().parent()->position();
         EXPECT_GE(left.x, -1.7F);
         EXPECT_LE(left.x, -1.4F);
         EXPECT_GE(left.y, 1.3F);
         EXPECT_LE(left.y, 1.7F);
-        GameBoardTestAccess::ShowComboFeedback(*board, 2, {2.0F, 1.0F, 0.0F});
+        ComboFeedback(*board).Show(2, {2.0F, 1.0F, 0.0F});
         const float right = clap->transform().parent()->position().x;
         EXPECT_GE(right, 1.4F);
         EXPECT_LE(right, 1.7F);
     }
-    GameBoardTestAccess::ShowComboFeedback(*board, 2, {1.5F, 1.0F, 0.0F});
+    ComboFeedback(*board).Show(2, {1.5F, 1.0F, 0.0F});
     EXPECT_FLOAT_EQ(clap->transform().parent()->position().x, 1.5F);
     EXPECT_TRUE(clap->gameObject().activeSelf());
 }
@@ -250,37 +251,41 @@ struct ComboCase {
     bool praiseShown;
 };
 
+void PrintTo(const ComboCase& c, std::ostream* out) { *out << c.lines << " lines"; }
+
 class GameBoardComboTest : public GameBoardDropTest, public ::testing::WithParamInterface<ComboCase> {};
 
 TEST_P(GameBoardComboTest, LineCountSetsBonusSoundPraiseAndPointText) {
     const ComboCase& c = GetParam();
     clap->SpriteRenderer()->sprite = MakeSprite("Earlier");
-    EXPECT_EQ(GameBoardTestAccess::ShowComboFeedback(*board, c.lines, {0.5F, 0.0F, 0.0F}), c.bonus);
+    EXPECT_EQ(ComboFeedback(*board).Show(c.lines, {0.5F, 0.0F, 0.0F}), c.bonus);
     EXPECT_EQ(Sounds(), std::string(c.clap).empty() ? std::vector<std::string>{} : Names({c.clap}));
     EXPECT_EQ(PraiseSprite(), c.praise);
     EXPECT_EQ(clap->gameObject().activeSelf(), c.praiseShown);
-    EXPECT_EQ(PointTexts(), c.bonus > 0 ? Names({("+" + std::to_string(c.bonus)).c_str()}) : std::vector<std::string>{});
+    EXPECT_EQ(PointTexts(),
+              c.bonus > 0 ? Names({("+" + std::to_string(c.bonus)).c_str()}) : std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, GameBoardComboTest,
-                         ::testing::Values(ComboCase{0, 0, "", "Earlier", false}, ComboCase{1, 10, "", "Earlier", false},
-                                           ComboCase{2, 25, "Clap1", "ClapText_Good", true},
-                                           ComboCase{3, 30, "Clap2", "ClapText_Great", true},
-                                           ComboCase{4, 50, "Clap3", "ClapText_Awesome", true},
-                                           ComboCase{5, 80, "Clap4", "ClapText_Excellent", true},
-                                           ComboCase{6, 150, "Clap5", "ClapText_Perfect", true},
-                                           ComboCase{7, 200, "Clap6", "ClapText_Amazing", true},
-                                           ComboCase{8, 0, "", "Earlier", true}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, GameBoardComboTest,
+    ::testing::Values(ComboCase{0, 0, "", "Earlier", false}, ComboCase{1, 10, "", "Earlier", false},
+                      ComboCase{2, 25, "Clap1", "ClapText_Good", true},
+                      ComboCase{3, 30, "Clap2", "ClapText_Great", true},
+                      ComboCase{4, 50, "Clap3", "ClapText_Awesome", true},
+                      ComboCase{5, 80, "Clap4", "ClapText_Excellent", true},
+                      ComboCase{6, 150, "Clap5", "ClapText_Perfect", true},
+                      ComboCase{7, 200, "Clap6", "ClapText_Amazing", true}, ComboCase{8, 0, "", "Earlier", true}),
+    [](const ::testing::TestParamInfo<ComboCase>& info) { return std::to_string(info.param.lines) + "Lines"; });
 
 TEST_F(GameBoardDropTest, PointTextFloatsAtThePieceAndHidesAfterTwoRealSeconds) {
-    GameBoardTestAccess::ShowComboFeedback(*board, 1, {1.0F, -1.0F, 0.0F});
+    ComboFeedback(*board).Show(1, {1.0F, -1.0F, 0.0F});
     ASSERT_EQ(board->pointCollectionTexts.size(), 1U);
-    engine::TextLabel* label = board->pointCollectionTexts[0].get();
+    engine::TextLabel* label = board->pointCollectionTexts.Members()[0]->GetComponent<engine::TextLabel>();
     EXPECT_EQ(label->transform().parent()->gameObject().name(), "PointText");
     EXPECT_EQ(label->transform().parent()->position(), (engine::Vector3{1.0F, -1.0F, 0.0F}));
 
     // While it shows, another move gets a second label; game time stopped does not matter.
-    GameBoardTestAccess::ShowComboFeedback(*board, 1, {0.0F, 0.0F, 0.0F});
+    ComboFeedback(*board).Show(1, {0.0F, 0.0F, 0.0F});
     EXPECT_EQ(board->pointCollectionTexts.size(), 2U);
     engine::Time::SetTimeScale(0.0F);
     Frames(118);
@@ -289,7 +294,7 @@ TEST_F(GameBoardDropTest, PointTextFloatsAtThePieceAndHidesAfterTwoRealSeconds) 
     EXPECT_FALSE(label->gameObject().activeSelf());
     engine::Time::SetTimeScale(1.0F);
 
-    GameBoardTestAccess::ShowComboFeedback(*board, 2, {0.0F, 0.0F, 0.0F});
+    ComboFeedback(*board).Show(2, {0.0F, 0.0F, 0.0F});
     EXPECT_EQ(board->pointCollectionTexts.size(), 2U);
     EXPECT_EQ(label->text, "+25");
 }

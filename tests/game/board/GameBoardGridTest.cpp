@@ -69,6 +69,8 @@ struct BadLevelCase {
     std::string text;
 };
 
+void PrintTo(const BadLevelCase& c, std::ostream* out) { *out << c.name; }
+
 class GameBoardBadLevelTest : public BoardFixture, public ::testing::WithParamInterface<BadLevelCase> {};
 
 TEST_P(GameBoardBadLevelTest, BuildsNothingAndAsksTheAppToQuit) {
@@ -81,12 +83,12 @@ TEST_P(GameBoardBadLevelTest, BuildsNothingAndAsksTheAppToQuit) {
     EXPECT_TRUE(engine::Application::QuitRequested());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Levels, GameBoardBadLevelTest,
-    ::testing::Values(BadLevelCase{"NotJson", "{\"noOfRow\": 8,"},
-                      BadLevelCase{"EmptyCatalogue", LevelText(8, {})},
-                      BadLevelCase{"CellOutsideLayout", LevelText(8, {Entry(1, {{0, 0}, {3, 0}}), Entry(2, {{0, 0}})})}),
-    [](const ::testing::TestParamInfo<BadLevelCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Levels, GameBoardBadLevelTest,
+                         ::testing::Values(BadLevelCase{"NotJson", "{\"noOfRow\": 8,"},
+                                           BadLevelCase{"EmptyCatalogue", LevelText(8, {})},
+                                           BadLevelCase{"CellOutsideLayout", LevelText(8, {Entry(1, {{0, 0}, {3, 0}}),
+                                                                                           Entry(2, {{0, 0}})})}),
+                         [](const ::testing::TestParamInfo<BadLevelCase>& info) { return info.param.name; });
 
 TEST_F(GameBoardGridTest, CellsAndBoardCellsKeepTheirFacesAsDescribed) {
     Build();

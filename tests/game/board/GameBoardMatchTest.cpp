@@ -143,6 +143,9 @@ struct PowerUpMatchCase {
     bool matches;
 };
 
+// gtest shows the case by its name rather than as raw bytes.
+void PrintTo(const PowerUpMatchCase& c, std::ostream* out) { *out << c.name; }
+
 class GameBoardPowerUpMatchTest : public GameBoardMatchTest, public ::testing::WithParamInterface<PowerUpMatchCase> {};
 
 TEST_P(GameBoardPowerUpMatchTest, MatchesOnlyTheCellItActsOn) {

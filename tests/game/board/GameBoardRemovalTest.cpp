@@ -19,8 +19,8 @@ protected:
         board->StartRoutine(board->RemoveCells(piece, {cells.begin(), cells.end()}, 0.0F));
     }
 
-    static void Idle(const std::vector<engine::Ref<engine::GameObject>>& pool) {
-        for (const auto& member : pool) {
+    static void Idle(const EffectPool& pool) {
+        for (const auto& member : pool.Members()) {
             member->SetActive(false);
         }
     }
@@ -58,8 +58,8 @@ TEST_F(GameBoardRemovalTest, RemovingACellKeepsTheOtherCellsOfThePieceOnTheirOwn
 
     ASSERT_EQ(piece->Cells().size(), 2U);
     ASSERT_EQ(piece->PatternDatum().cellData.size(), 2U);
-    EXPECT_EQ(last->CellData, &piece->PatternDatum().cellData[1]);
-    EXPECT_EQ(last->CellData->x, 2);
+    EXPECT_EQ(last->CellData(), &piece->PatternDatum().cellData[1]);
+    EXPECT_EQ(last->CellData()->x, 2);
 }
 
 TEST_F(GameBoardRemovalTest, EffectsComeFromThePoolsAndTheBloomTakesThePieceColour) {
@@ -72,13 +72,13 @@ TEST_F(GameBoardRemovalTest, EffectsComeFromThePoolsAndTheBloomTakesThePieceColo
 
     Remove(red, {At(1, 1)});
     ASSERT_EQ(board->bloomEffects.size(), 1U);
-    engine::GameObject* bloom = board->bloomEffects[0].get();
+    engine::GameObject* bloom = board->bloomEffects.Members()[0].get();
     EXPECT_EQ(bloom->name(), "BloomEffect2");
     EXPECT_EQ(bloom->transform().parent(), nullptr);
     EXPECT_EQ(bloom->transform().position(), At(1, 1)->transform().position());
     ASSERT_EQ(board->blockBreakEffects.size(), 1U);
     const engine::Material* material =
-        board->blockBreakEffects[0]->GetComponent<engine::ParticleSystem>()->material;
+        board->blockBreakEffects.Members()[0]->GetComponent<engine::ParticleSystem>()->material;
     ASSERT_NE(material, nullptr);
     EXPECT_GE(material, board->blockShapeMaterials.data());
     EXPECT_LT(material, board->blockShapeMaterials.data() + board->blockShapeMaterials.size());
@@ -96,10 +96,10 @@ TEST_F(GameBoardRemovalTest, EffectsComeFromThePoolsAndTheBloomTakesThePieceColo
     Idle(board->dustEffects);
     Remove(blue, {At(3, 3)});
     ASSERT_EQ(board->bloomEffects.size(), 3U);
-    EXPECT_EQ(board->bloomEffects[2]->name(), "BloomEffect5");
+    EXPECT_EQ(board->bloomEffects.Members()[2]->name(), "BloomEffect5");
     EXPECT_EQ(board->blockBreakEffects.size(), 2U);
     EXPECT_EQ(board->dustEffects.size(), 2U);
-    EXPECT_TRUE(board->blockBreakEffects[0]->activeSelf());
+    EXPECT_TRUE(board->blockBreakEffects.Members()[0]->activeSelf());
 
     Remove(red, {At(4, 4)});
     EXPECT_EQ(board->bloomEffects.size(), 3U);
@@ -141,7 +141,9 @@ TEST_F(GameBoardRemovalTest, FollowersSitOnLiveParticlesAndHideWhenTheyDie) {
     particles->lifetimeMin = particles->lifetimeMax = 0.2F;
     particles->deactivateWhenDone = false;
     auto* followers = effect->AddComponent<AttachGameObjectsToParticles>();
-    followers->m_Prefab = [](engine::Scene& s, engine::Transform* parent) { return s.CreateGameObject("Spark", parent); };
+    followers->m_Prefab = [](engine::Scene& s, engine::Transform* parent) {
+        return s.CreateGameObject("Spark", parent);
+    };
 
     Frames(2);
     ASSERT_EQ(followers->m_Instances.size(), 4U);

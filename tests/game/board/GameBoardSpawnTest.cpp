@@ -87,7 +87,8 @@ TEST_F(GameBoardSpawnTest, EmptyPoolsDrawFromTheWholeCatalogue) {
 }
 
 TEST_F(GameBoardSpawnTest, EmptyThirdSlotPoolLetsTheThirdSlotRepeatTheFirst) {
-    Build(LevelText(8, {Entry(1, {{0, 0}}), Entry(2, {{0, 0}}), Entry(3, {{0, 0}}, 1, 100), Entry(4, {{0, 0}}, 1, 100)}));
+    Build(
+        LevelText(8, {Entry(1, {{0, 0}}), Entry(2, {{0, 0}}), Entry(3, {{0, 0}}, 1, 100), Entry(4, {{0, 0}}, 1, 100)}));
     const auto draws = Draw(60);
     ExpectNoRepeatOfThePreviousSlot(draws);
     EXPECT_EQ(IdsOfSlot(draws, 2), (std::set<int>{1, 2, 3, 4}));
@@ -101,7 +102,19 @@ TEST_F(GameBoardSpawnTest, OrdinaryPieceIsBuiltOnItsSlotFromItsOwnCopy) {
 
     EXPECT_EQ(piece->gameObject().name(), "Pattern");
     EXPECT_EQ(piece->transform().parent(), &board->board->transform());
-    EXPECT_EQ(piece->transform().position(), slot->Position());
+    // Its own cells, (-1..0, 0..1), are centred on the slot, and so is its outline; it
+    // returns to that same place.
+    engine::Vector2 low{1e9F, 1e9F};
+    engine::Vector2 high{-1e9F, -1e9F};
+    for (Cell* cell : piece->Cells()) {
+        const engine::Vector2 p = cell->transform().position().xy();
+        low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+        high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+    }
+    EXPECT_NEAR((low.x + high.x) / 2, slot->Position().x, 1e-5F);
+    EXPECT_NEAR((low.y + high.y) / 2, slot->Position().y, 1e-5F);
+    EXPECT_EQ(slot->cellContainer->transform().position(), piece->transform().position());
+    EXPECT_EQ(piece->posDiffBwParent, piece->transform().position() - slot->Position());
     // Child order, not definition order: (-1, 0) is child 11, (0, 0) child 12, (0, 1) child 17.
     ASSERT_EQ(piece->Cells().size(), 3U);
     EXPECT_EQ(piece->Cells()[0]->Id, 11);
@@ -110,8 +123,8 @@ TEST_F(GameBoardSpawnTest, OrdinaryPieceIsBuiltOnItsSlotFromItsOwnCopy) {
     EXPECT_EQ(piece->BaseCell(), piece->Cells()[1]);
     for (Cell* cell : piece->Cells()) {
         EXPECT_EQ(cell->Pattern, piece);
-        EXPECT_EQ(cell->CellData->x, cell->X);
-        EXPECT_EQ(cell->CellData->y, cell->Y);
+        EXPECT_EQ(cell->CellData()->x, cell->X);
+        EXPECT_EQ(cell->CellData()->y, cell->Y);
         EXPECT_EQ(cell->DefaultSprite()->name(), "GemsNormal_3");
     }
     const auto& outline = slot->AllCells();
@@ -139,7 +152,7 @@ TEST_F(GameBoardSpawnTest, LockRuleTurnsTheFirstNonCentreCellAndRestartsTheCount
 
     std::vector<int> types;
     for (Cell* cell : piece->Cells()) {
-        types.push_back(cell->CellData->type);
+        types.push_back(cell->CellData()->type);
     }
     EXPECT_EQ(types, (std::vector<int>{CellData::LOCK, CellData::NORMAL, CellData::NORMAL}));
     EXPECT_EQ(piece->Cells()[0]->DefaultSprite(), board->lockCellSprite);
@@ -159,8 +172,8 @@ TEST_F(GameBoardSpawnTest, PieceWithoutCentreCellIsAnchoredOnTemplateCellZero) {
     EXPECT_FALSE(firstTemplateCell->gameObject().activeSelf());
     ASSERT_EQ(piece->Cells().size(), 2U);
     EXPECT_EQ(piece->Cells()[0]->X, 1);  // child 18 comes before child 19
-    EXPECT_EQ(piece->Cells()[0]->CellData->type, CellData::LOCK);
-    EXPECT_EQ(piece->Cells()[1]->CellData->type, CellData::NORMAL);
+    EXPECT_EQ(piece->Cells()[0]->CellData()->type, CellData::LOCK);
+    EXPECT_EQ(piece->Cells()[1]->CellData()->type, CellData::NORMAL);
 }
 
 struct PowerUpCase {
@@ -168,6 +181,8 @@ struct PowerUpCase {
     std::size_t slot;
     const char* sprite;
 };
+
+void PrintTo(const PowerUpCase& c, std::ostream* out) { *out << c.sprite; }
 
 class GameBoardPowerUpTest : public BoardFixture, public ::testing::WithParamInterface<PowerUpCase> {};
 
@@ -183,7 +198,7 @@ TEST_P(GameBoardPowerUpTest, WaitsAtFullScaleInItsOwnSlotAndNeverLocks) {
     EXPECT_EQ(piece->PatternDatum().id, 0);
     EXPECT_EQ(piece->SpawnPoint(), plateform->PowerPatternSpawnPoints[GetParam().slot]);
     ASSERT_EQ(piece->Cells().size(), 1U);
-    EXPECT_EQ(piece->Cells()[0]->CellData->type, GetParam().type);
+    EXPECT_EQ(piece->Cells()[0]->CellData()->type, GetParam().type);
     EXPECT_EQ(piece->Cells()[0]->DefaultSprite()->name(), GetParam().sprite);
     EXPECT_EQ(piece->Cells()[0]->SpriteRenderer()->sortingOrder, 18);
     EXPECT_FLOAT_EQ(piece->cellContainer->transform().localScale().x, 1.0F);
@@ -198,7 +213,10 @@ TEST_P(GameBoardPowerUpTest, WaitsAtFullScaleInItsOwnSlotAndNeverLocks) {
 INSTANTIATE_TEST_SUITE_P(Kinds, GameBoardPowerUpTest,
                          ::testing::Values(PowerUpCase{CellData::KEY, 0, "KeyCell"},
                                            PowerUpCase{CellData::HAMMER, 1, "HammerCell"},
-                                           PowerUpCase{CellData::CROSS_LASER, 2, "CrossLaserCell"}));
+                                           PowerUpCase{CellData::CROSS_LASER, 2, "CrossLaserCell"}),
+                         [](const ::testing::TestParamInfo<PowerUpCase>& info) {
+                             return std::string(info.param.sprite);
+                         });
 
 }  // namespace
 }  // namespace game::test

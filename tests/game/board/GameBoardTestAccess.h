@@ -22,10 +22,6 @@ public:
         board.disabledCellSprites_ = std::move(disabled);
         board.bombCellSprites_ = std::move(bomb);
     }
-    // The combo feedback of one move: answers the line bonus.
-    static int ShowComboFeedback(GameBoard& board, int totalRowColumn, engine::Vector3 piecePosition) {
-        return board.ShowComboFeedback(totalRowColumn, piecePosition);
-    }
 };
 
 }  // namespace game

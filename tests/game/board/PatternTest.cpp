@@ -2,9 +2,14 @@
 // the whole game scene with injected pointer events, one event a frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
+#include "app/PieceDrag.h"
 #include "engine/Application.h"
 #include "game/board/GameBoardTestAccess.h"
 #include "game/scene/GameSceneFixture.h"
+#include "game/storage/PreferenceManager.h"
 
 namespace game::testing {
 namespace {
@@ -19,8 +24,9 @@ protected:
     static Vector3 CellScale(Pattern& piece) { return piece.Cells().front()->transform().localScale(); }
     static int SortingOrder(Pattern& piece) { return piece.Cells().front()->SpriteRenderer()->sortingOrder; }
 
-    // Off the board and off every slot.
-    static constexpr Vector2 kNowhere{0.0F, 4.6F};
+    // Off the board and off every slot, and far enough from the board that a piece held
+    // there (a power-up lifted above it) finds no board cell.
+    static constexpr Vector2 kNowhere{2.75F, -2.9F};
 };
 
 const GameSceneFixture::Shape kBar3{{-1, 0}, {0, 0}, {1, 0}};
@@ -79,7 +85,7 @@ TEST_F(PatternTest, ReleaseWhereItDoesNotFitFliesBackToItsSlot) {
     MouseDown(slot);
     MouseMove(kNowhere);
     EXPECT_TRUE(piece.SpawnPoint()->cellContainer->activeSelf());  // the ghost outline while away
-    EXPECT_EQ(SortingOrder(piece), 20);
+    EXPECT_EQ(SortingOrder(piece), 100);
     MouseUp(kNowhere);
     Settle();
 
@@ -159,19 +165,119 @@ TEST_F(PatternTest, ReturnFromTheBackgroundMidDragDropsThePieceWhereItIs) {
     MouseUp(plan->release);
 }
 
+// A tap lifts a piece and puts it straight back: even a piece whose anchor is its top cell
+// (lifted highest) stays clear of the bottom row of the board, and so do the power-ups.
+TEST_F(PatternTest, ATapOnAWaitingPiecePutsItBackInItsSlot) {
+    const auto pieces = ReplacePieces({{{0, 0}, {0, -1}, {0, -2}}, {{0, 0}, {-1, -1}, {1, -1}, {0, -1}}, {{0, 0}}});
+    std::vector<Pattern*> all(pieces.begin(), pieces.end());
+    for (Pattern* powerUp : {board_->GenerateKey(), board_->GenerateHammer(), board_->GenerateCrossLaser()}) {
+        all.push_back(powerUp);
+    }
+    Frames(kAppearFrames);
+    for (Pattern* piece : all) {
+        SCOPED_TRACE(piece->gameObject().name() + " in slot " + std::to_string(piece->SpawnPoint()->id));
+        const Vector2 resting = PositionOf(*piece);
+        const Vector2 tap = piece->Cells().front()->transform().position().xy();
+        MouseDown(tap);
+        ASSERT_TRUE(piece->isMouseMove);
+        MouseUp(tap);
+        Settle();
+        EXPECT_FALSE(piece->IsPlaced());
+        EXPECT_NEAR(PositionOf(*piece).x, resting.x, 1e-4F);
+        EXPECT_NEAR(PositionOf(*piece).y, resting.y, 1e-4F);
+    }
+    // Hammer and key aimed at filled cells would have acted on the bottom row.
+    EXPECT_EQ(PreferenceManager::CurrentScore(), 0);
+}
+
+TEST_F(PatternTest, ACrossLaserShowsItsOwnFaceAgainWhenItLeavesTheBoard) {
+    Pattern* laser = board_->GenerateCrossLaser();
+    Frames(kAppearFrames);
+    Cell* cell = laser->Cells().front();
+    const engine::SpritePtr own = cell->DefaultSprite();
+    MouseDown(laser->SpawnPoint()->Position().xy());
+    MouseMove(BoardCell(3, 3)->transform().position().xy() - Vector2{0.0F, 0.9F});
+    ASSERT_TRUE(BoardCell(3, 3)->IsBaseGridCell);
+    EXPECT_EQ(cell->SpriteRenderer()->sprite, board_->highlightCrossLaserSprite);  // its preview face
+
+    MouseMove(kNowhere);
+    EXPECT_EQ(cell->SpriteRenderer()->sprite, own);
+    MouseUp(kNowhere);
+    Settle();
+    EXPECT_FALSE(laser->IsPlaced());
+    EXPECT_EQ(cell->SpriteRenderer()->sprite, own);
+}
+
+// Pieces picked up and dropped as fast as the pointer allows, one move after another:
+// every release is handled, and the slots are always refilled.
+TEST_F(PatternTest, APressAndReleaseBurstNeverLeavesTheBoardWithoutPieces) {
+    ReplacePieces({{{0, 0}}, {{0, 0}}, {{0, 0}}});
+    int releases = 0;
+    for (int round = 0; round < 8; ++round) {
+        for (int slot = 0; slot < 3; ++slot) {
+            Pattern* piece = PieceInSlot(slot);
+            if (piece == nullptr || piece->IsPlaced()) {
+                continue;
+            }
+            const auto empty = std::find_if(board_->GridCells().begin(), board_->GridCells().end(), [&](GridCell* c) {
+                return c->IsEmpty() && !board_->GetMatchedGridCells(c, piece, false).empty();
+            });
+            if (empty == board_->GridCells().end()) {
+                continue;
+            }
+            std::string error;
+            const auto plan = app::PieceDrag::PlanDrag(*board_, slot, (*empty)->X, (*empty)->Y, &error);
+            ASSERT_TRUE(plan.has_value()) << error;
+            // Straight to where the release lands it: three frames from press to release.
+            MouseDown(plan->press);
+            MouseMove(plan->release);
+            MouseUp(plan->release);
+            ++releases;
+        }
+    }
+    Settle();
+    ASSERT_GT(releases, 3);
+    EXPECT_GE(PreferenceManager::CurrentScore(), 3);  // the three single cells, then new pieces
+    EXPECT_FALSE(board_->IsEventPause());
+    ASSERT_FALSE(board_->SpawnPatterns().empty());
+    for (Pattern* piece : board_->SpawnPatterns()) {
+        EXPECT_FALSE(piece->IsPlaced());
+        EXPECT_FALSE(piece->isMouseMove);
+    }
+    for (Pattern* piece : board_->AllPatterns()) {
+        EXPECT_FALSE(piece->isMovingToPosition);
+    }
+}
+
 enum class Block { EventPause, MagicBoxOpen, GameEnd };
 
-class PatternBlockedTest : public PatternTest, public ::testing::WithParamInterface<Block> {};
+const char* NameOf(Block block) {
+    switch (block) {
+        case Block::EventPause: return "EventPause";
+        case Block::MagicBoxOpen: return "MagicBoxOpen";
+        case Block::GameEnd: return "GameEnd";
+    }
+    return "Unknown";
+}
+
+void PrintTo(Block block, std::ostream* out) { *out << NameOf(block); }
+
+class PatternBlockedTest : public PatternTest, public ::testing::WithParamInterface<Block> {
+protected:
+    void Block(::game::testing::Block which, bool on) {
+        switch (which) {
+            case Block::EventPause: board_->SetIsEventPause(on); break;
+            case Block::MagicBoxOpen: GameBoardTestAccess::SetIsMagicBoxOpen(*board_, on); break;
+            case Block::GameEnd: GameBoardTestAccess::SetIsGameEnd(*board_, on); break;
+        }
+    }
+};
 
 TEST_P(PatternBlockedTest, NoPieceReactsWhileTheBoardBlocksInput) {
     const auto pieces = ReplacePieces({kBar3});
     Pattern& piece = *pieces[0];
     const Vector2 resting = PositionOf(piece);
-    switch (GetParam()) {
-        case Block::EventPause: board_->SetIsEventPause(true); break;
-        case Block::MagicBoxOpen: GameBoardTestAccess::SetIsMagicBoxOpen(*board_, true); break;
-        case Block::GameEnd: GameBoardTestAccess::SetIsGameEnd(*board_, true); break;
-    }
+    Block(GetParam(), true);
 
     MouseDown(resting);
     MouseMove(Vector2{0.0F, 0.0F});
@@ -182,8 +288,37 @@ TEST_P(PatternBlockedTest, NoPieceReactsWhileTheBoardBlocksInput) {
     MouseUp(Vector2{0.0F, 0.0F});
 }
 
+// The block comes while the piece is held: it goes home at once instead of hanging in the
+// air, and the next tap anywhere leaves it there.
+TEST_P(PatternBlockedTest, APieceHeldWhenInputStopsGoesBackToItsSlot) {
+    const auto pieces = ReplacePieces({kBar3});
+    Pattern& piece = *pieces[0];
+    const Vector2 resting = PositionOf(piece);
+    MouseDown(resting);
+    MouseMove(BoardCell(3, 3)->transform().position().xy());
+    ASSERT_TRUE(piece.isMouseMove);
+    Block(GetParam(), true);
+    Frames(1);
+    EXPECT_FALSE(piece.isMouseMove);
+    MouseUp(BoardCell(3, 3)->transform().position().xy());
+    Settle(120);
+    Block(GetParam(), false);
+
+    MouseDown(BoardCell(5, 5)->transform().position().xy());
+    MouseUp(BoardCell(5, 5)->transform().position().xy());
+    Settle();
+    EXPECT_FALSE(piece.IsPlaced());
+    EXPECT_NEAR(PositionOf(piece).x, resting.x, 1e-4F);
+    EXPECT_NEAR(PositionOf(piece).y, resting.y, 1e-4F);
+    EXPECT_FALSE(piece.SpawnPoint()->cellContainer->activeSelf());
+    for (GridCell* cell : board_->GridCells()) {
+        EXPECT_FALSE(cell->IsPlaced);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Flags, PatternBlockedTest,
-                         ::testing::Values(Block::EventPause, Block::MagicBoxOpen, Block::GameEnd));
+                         ::testing::Values(Block::EventPause, Block::MagicBoxOpen, Block::GameEnd),
+                         [](const ::testing::TestParamInfo<Block>& info) { return std::string(NameOf(info.param)); });
 
 TEST_F(PatternTest, AFlyingPieceCannotBePickedUpUntilItArrives) {
     const auto pieces = ReplacePieces({kBar3});
@@ -211,6 +346,8 @@ struct LiftCase {
     float expectedShift;
 };
 
+void PrintTo(const LiftCase& c, std::ostream* out) { *out << c.name; }
+
 class PatternLiftTest : public PatternTest, public ::testing::WithParamInterface<LiftCase> {};
 
 TEST_P(PatternLiftTest, WidePiecesArePulledInwardsNearTheEdges) {
@@ -226,21 +363,22 @@ TEST_P(PatternLiftTest, WidePiecesArePulledInwardsNearTheEdges) {
     EXPECT_NEAR(PositionOf(piece).x, lift.x + lift.expectedShift, 1e-5F);
     EXPECT_NEAR(PositionOf(piece).y, slotY + 1.5F, 1e-5F);
     EXPECT_EQ(ContainerScale(piece), Vector3(0.95F, 0.95F, 0.0F));
-    EXPECT_EQ(SortingOrder(piece), 20);
+    EXPECT_EQ(SortingOrder(piece), 100);
     MouseUp(Vector2{lift.x, slotY});
 }
 
 const GameSceneFixture::Shape kReachesRight{{0, 0}, {1, 0}, {2, 0}};
 const GameSceneFixture::Shape kReachesLeft{{-2, 0}, {-1, 0}, {0, 0}};
 
-INSTANTIATE_TEST_SUITE_P(
-    Edges, PatternLiftTest,
-    ::testing::Values(LiftCase{"RightOfEdge", 1.75F, kReachesRight, -0.8F}, LiftCase{"OnRightEdge", 1.5F, kReachesRight, 0.0F},
-                      LiftCase{"LeftOfEdge", -1.75F, kReachesLeft, 0.8F}, LiftCase{"OnLeftEdge", -1.5F, kReachesLeft, 0.0F},
-                      LiftCase{"RightReachingLeftOnly", 1.75F, kReachesLeft, 0.0F},
-                      LiftCase{"LeftReachingRightOnly", -1.75F, kReachesRight, 0.0F},
-                      LiftCase{"Middle", 0.0F, kReachesRight, 0.0F}),
-    [](const ::testing::TestParamInfo<LiftCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Edges, PatternLiftTest,
+                         ::testing::Values(LiftCase{"RightOfEdge", 1.75F, kReachesRight, -0.8F},
+                                           LiftCase{"OnRightEdge", 1.5F, kReachesRight, 0.0F},
+                                           LiftCase{"LeftOfEdge", -1.75F, kReachesLeft, 0.8F},
+                                           LiftCase{"OnLeftEdge", -1.5F, kReachesLeft, 0.0F},
+                                           LiftCase{"RightReachingLeftOnly", 1.75F, kReachesLeft, 0.0F},
+                                           LiftCase{"LeftReachingRightOnly", -1.75F, kReachesRight, 0.0F},
+                                           LiftCase{"Middle", 0.0F, kReachesRight, 0.0F}),
+                         [](const ::testing::TestParamInfo<LiftCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace game::testing

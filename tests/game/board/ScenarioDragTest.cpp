@@ -124,17 +124,15 @@ TEST_P(ScenarioDragTest, CompletingARowClearsItWithEffectsThatFreeThemselves) {
     for (int x = 0; x < 8; ++x) {
         EXPECT_TRUE(BoardCell(x, 0)->IsEmpty()) << x;
     }
-    Frames(150);  // effects, praise and the point text have played out
+    Frames(150);                                      // effects, praise and the point text have played out
     EXPECT_EQ(board_->currentScoreText->text, "18");  // 4 + 4 cells and the one-line bonus 10
-    ASSERT_FALSE(board_->bloomEffects.empty());
-    for (const auto& pool : {board_->bloomEffects, board_->blockBreakEffects, board_->dustEffects}) {
-        for (const auto& effect : pool) {
+    ASSERT_NE(board_->bloomEffects.size(), 0U);
+    for (const EffectPool* pool :
+         {&board_->bloomEffects, &board_->blockBreakEffects, &board_->dustEffects, &board_->pointCollectionTexts}) {
+        for (const auto& effect : pool->Members()) {
             ASSERT_TRUE(effect);
             EXPECT_FALSE(effect->activeSelf()) << effect->name();
         }
-    }
-    for (const auto& label : board_->pointCollectionTexts) {
-        EXPECT_FALSE(label->gameObject().activeSelf());
     }
 }
 

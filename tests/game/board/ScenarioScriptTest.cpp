@@ -38,7 +38,9 @@ TEST_F(ScenarioScriptTest, DragLinesLandPiecesOnTheNamedCells) {
     Run("drag 0 3 3\n"
         "drag 1 5 5\n"
         "drag 2 9 9   # no such cell: skipped, the script goes on\n"
-        "screenshot " + shot.string() + "\n"
+        "screenshot " +
+        shot.string() +
+        "\n"
         "wait 1\n"
         "quit\n");
 

@@ -73,17 +73,23 @@ TEST(LevelFileTest, RefusesLevelsTheBoardCannotUseWithAMessageNamingTheProblem) 
         {"two cells on one slot",
          Level({Entry(6, R"([{"x":0,"y":0},{"x":1,"y":1},{"type":1,"x":1,"y":1}])"), Entry(2)}),
          "entry 0 (id 6): two cells on slot (1, 1)"},
-        {"one id in all the catalogue", Level({Entry(4), Entry(4, R"([{"x":0,"y":0},{"x":1,"y":0}])")}),
-         "every piece has id 4"},
+        {"repeated id", Level({Entry(4), Entry(4, R"([{"x":0,"y":0},{"x":1,"y":0}])")}),
+         "entry 1 (id 4) repeats the id of an earlier entry"},
+        {"power-up entry", Level({Entry(1), R"({"id":2,"isMagicPattern":true,"cellData":[{"x":0,"y":0}]})"}),
+         "entry 1 (id 2) is marked as a power-up piece"},
         {"one id for the first two slots",
          Level({Entry(1), Entry(2, R"([{"x":0,"y":0}])", 0, 100), Entry(3, R"([{"x":0,"y":0}])", 1)}),
-         "at score 0 every piece for the first two slots (frequency 0) has id 1"},
+         "at score 0 slot 1 can only draw id 1"},
         {"one id for the first two slots once a threshold passes",
          Level({Entry(1, R"([{"x":0,"y":0}])", 0, 300), Entry(2, R"([{"x":0,"y":0}])", 0, 500),
                 Entry(3, R"([{"x":0,"y":0}])", 1), Entry(4, R"([{"x":0,"y":0}])", 1)}),
-         "at score 300 every piece for the first two slots"},
-        {"one id for the third slot", Level({Entry(1), Entry(2), Entry(9, R"([{"x":0,"y":0}])", 2)}),
-         "at score 0 every piece for the third slot (frequency not 0) has id 9"},
+         "at score 300 slot 1 can only draw id 1"},
+        // The first two slots draw from the whole catalogue here, so slot 1 may take the
+        // third slot's only piece.
+        {"one id for the third slot while the first two draw from everything",
+         Level({Entry(1, R"([{"x":0,"y":0}])", 0, 100), Entry(2, R"([{"x":0,"y":0}])", 0, 100),
+                Entry(9, R"([{"x":0,"y":0}])", 2)}),
+         "at score 0 slot 2 can only draw id 9"},
     };
     for (const BadLevel& c : cases) {
         SCOPED_TRACE(c.name);
@@ -93,13 +99,21 @@ TEST(LevelFileTest, RefusesLevelsTheBoardCannotUseWithAMessageNamingTheProblem) 
     }
 }
 
-TEST(LevelFileTest, AcceptsPoolsThatAreEmptyAtSomeScores) {
-    // Below 100 both pools are empty and every slot draws from the whole catalogue.
-    const std::string text = Level({Entry(1, R"([{"x":0,"y":0}])", 0, 100), Entry(2, R"([{"x":0,"y":0}])", 0, 100),
-                                    Entry(3, R"([{"x":0,"y":0}])", 5, 100), Entry(4, R"([{"x":0,"y":0}])", 5, 100),
-                                    Entry(5, R"([{"x":0,"y":0}])", 0, 200)});
-    std::string error;
-    EXPECT_TRUE(LoadGridData(text, &error)) << error;
+TEST(LevelFileTest, AcceptsEveryDrawThatCanFinish) {
+    const std::vector<std::pair<const char*, std::string>> cases{
+        // Below 100 both pools are empty and every slot draws from the whole catalogue.
+        {"pools empty at some scores",
+         Level({Entry(1, R"([{"x":0,"y":0}])", 0, 100), Entry(2, R"([{"x":0,"y":0}])", 0, 100),
+                Entry(3, R"([{"x":0,"y":0}])", 5, 100), Entry(4, R"([{"x":0,"y":0}])", 5, 100),
+                Entry(5, R"([{"x":0,"y":0}])", 0, 200)})},
+        // Slot 1 always draws a frequency-0 piece, never the third slot's only one.
+        {"one id for the third slot", Level({Entry(1), Entry(2), Entry(9, R"([{"x":0,"y":0}])", 2)})},
+    };
+    for (const auto& [name, text] : cases) {
+        SCOPED_TRACE(name);
+        std::string error;
+        EXPECT_TRUE(LoadGridData(text, &error)) << error;
+    }
 }
 
 TEST(LevelFileTest, APieceWithoutAnAnchorCellIsOnlyWarnedAbout) {

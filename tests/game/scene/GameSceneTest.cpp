@@ -48,7 +48,8 @@ TEST_F(GameSceneTest, BoardIsEightByEightCellsOnScreenAndTheSlotsSitUnderIt) {
     for (GridCell* cell : board_->GridCells()) {
         EXPECT_TRUE(OnScreen(cell->SpriteRenderer()->bounds())) << cell->gameObject().name();
     }
-    const Bounds frame = board_->gridContainer->transform().GetChild(0)->gameObject().GetComponent<engine::SpriteRenderer>()->bounds();
+    const Bounds frame =
+        board_->gridContainer->transform().GetChild(0)->gameObject().GetComponent<engine::SpriteRenderer>()->bounds();
     EXPECT_TRUE(OnScreen(frame));
 
     const auto& slots = objects_.plateform->PatternSpawnPoints;
@@ -57,8 +58,10 @@ TEST_F(GameSceneTest, BoardIsEightByEightCellsOnScreenAndTheSlotsSitUnderIt) {
         EXPECT_NEAR(slots[static_cast<std::size_t>(i)]->Position().x, 1.75F * static_cast<float>(i - 1), 1e-4F);
         EXPECT_LT(slots[static_cast<std::size_t>(i)]->Position().y, frame.min().y);
     }
+    // The power-up slots sit between the board and the piece slots.
     for (SpawnPoint* slot : objects_.plateform->PowerPatternSpawnPoints) {
-        EXPECT_LT(slot->Position().y, slots[0]->Position().y);
+        EXPECT_GT(slot->Position().y, slots[0]->Position().y);
+        EXPECT_LT(slot->Position().y, frame.min().y);
         EXPECT_FALSE(slot->badge->activeSelf());
     }
 }
@@ -98,9 +101,9 @@ TEST_F(GameSceneTest, EverySoundAndFaceIsFound) {
     for (const AudioCollection& entry : objects_.audioManager->audioCollections) {
         EXPECT_NE(entry.audioClip, nullptr) << SoundNameText(entry.soundName);
     }
-    for (const auto* sprite : {&board_->normalGridCellSprite, &board_->highlightEmptyGridCellSprite,
-                               &board_->highlightCrossLaserSprite, &board_->lockCellSprite, &board_->keyCellSprite,
-                               &board_->hammerCellSprite, &board_->crossLaserCellSprite}) {
+    for (const auto* sprite :
+         {&board_->normalGridCellSprite, &board_->highlightEmptyGridCellSprite, &board_->highlightCrossLaserSprite,
+          &board_->lockCellSprite, &board_->keyCellSprite, &board_->hammerCellSprite, &board_->crossLaserCellSprite}) {
         EXPECT_NE(*sprite, nullptr);
     }
     EXPECT_EQ(board_->NormalCellSprites().size(), 8U);
