@@ -56,8 +56,15 @@ private:
 
     bool WaitForPiece(Script& script, game::GameBoard& board) {
         const game::Pattern* piece = PieceDrag::WaitingPiece(board, slot_);
-        const bool ready = piece != nullptr && piece->IsEnablePattern() && !piece->isMovingToPosition &&
-                           BoardTakesInput(board);
+        const bool ready =
+            piece != nullptr && piece->IsEnablePattern() && !piece->isMovingToPosition && BoardTakesInput(board);
+        if (board.IsGameEnd()) {
+            return Skip(script, "the game is over");
+        }
+        // An empty slot on a quiet board stays empty until the other two are used.
+        if (piece == nullptr && !BoardIsBusy(board) && BoardTakesInput(board)) {
+            return Skip(script, "slot " + std::to_string(slot_) + " has no piece waiting");
+        }
         if (!ready) {
             return ++frames_ > DragCommand::kMaxWaitFrames ? Skip(script, "the piece never became ready") : false;
         }

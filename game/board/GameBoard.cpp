@@ -8,20 +8,26 @@
 
 #include "engine/Application.h"
 #include "engine/Debug.h"
+#include "engine/Input.h"
+#include "engine/JsonRecord.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/SpriteSheet.h"
 #include "engine/Time.h"
 #include "game/audio/AudioManager.h"
+#include "game/audio/FeedbackType.h"
 #include "game/audio/SoundName.h"
+#include "game/audio/Vibration.h"
 #include "game/board/Cell.h"
 #include "game/board/ClapText.h"
 #include "game/board/Clearing.h"
 #include "game/board/CustomSlider.h"
 #include "game/board/GridCell.h"
 #include "game/board/Pattern.h"
+#include "game/board/PieceSpawner.h"
 #include "game/board/Plateform.h"
+#include "game/board/SavedGame.h"
 #include "game/board/ScoreCounter.h"
 #include "game/board/SpawnPoint.h"
 #include "game/model/SpawnPools.h"
@@ -31,17 +37,8 @@ namespace game {
 
 namespace {
 
-constexpr int kLockRuleMin = 100;
-constexpr int kLockRuleMax = 200;          // exclusive
 constexpr float kCellsPerBoardArt = 8.0F;  // the board cell template is drawn for 8 rows
 constexpr float kSnapDistanceDivisor = 1.2F;
-constexpr float kNoBaseDistance = 100.0F;
-constexpr float kShadowAlpha = 0.5F;
-constexpr float kLinePreviewAlpha = 0.5F;
-constexpr float kSamePointSqr = 1e-10F;
-constexpr float kResizeStartSpeed = 20.0F;
-constexpr float kResizeAcceleration = 100.0F;
-constexpr float kResizeGoneScale = 0.2F;
 constexpr float kOriginRemovalLead = 0.05F;
 
 constexpr int kHammerPoints = 10;
@@ -57,67 +54,6 @@ void Play(AudioManager* audioManager, SoundName sound) {
 }
 
 int CellType(const Cell* cell) { return cell != nullptr ? cell->Type() : -1; }
-
-int FirstCellType(const Pattern& pattern) {
-    const auto& cells = pattern.PatternDatum().cellData;
-    return cells.empty() ? CellData::NORMAL : cells.front().type;
-}
-
-// Key and hammer act on a filled board cell; every other piece lands on empty ones.
-bool IsKeyOrHammer(const Pattern& pattern) {
-    if (!pattern.IsMagicPattern()) {
-        return false;
-    }
-    const int type = FirstCellType(pattern);
-    return type == CellData::KEY || type == CellData::HAMMER;
-}
-
-template <class T, class U>
-bool Contains(const std::vector<T>& list, const U& item) {
-    return std::find(list.begin(), list.end(), item) != list.end();
-}
-
-engine::Vector2 Flat(engine::Vector3 v) { return v.xy(); }
-
-void SetFace(GridCell* gridCell, const engine::SpritePtr& sprite) {
-    if (engine::SpriteRenderer* face = gridCell->SpriteRenderer(); face != nullptr) {
-        face->sprite = sprite;
-    }
-}
-
-void SetFaceAlpha(GridCell* gridCell, float alpha) {
-    if (engine::SpriteRenderer* face = gridCell->SpriteRenderer(); face != nullptr) {
-        face->color.a = alpha;
-    }
-}
-
-engine::SpritePtr ShownSprite(Cell* cell) {
-    engine::SpriteRenderer* renderer = cell->SpriteRenderer();
-    return renderer != nullptr ? renderer->sprite : nullptr;
-}
-
-std::vector<GridCell*> Concat(std::vector<GridCell*> first, const std::vector<GridCell*>& second) {
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
-}
-
-std::vector<GridCell*> WithX(const std::vector<GridCell*>& cells, int x) {
-    std::vector<GridCell*> out;
-    std::copy_if(cells.begin(), cells.end(), std::back_inserter(out), [x](const GridCell* g) { return g->X == x; });
-    return out;
-}
-
-std::vector<GridCell*> WithY(const std::vector<GridCell*>& cells, int y) {
-    std::vector<GridCell*> out;
-    std::copy_if(cells.begin(), cells.end(), std::back_inserter(out), [y](const GridCell* g) { return g->Y == y; });
-    return out;
-}
-
-std::vector<GridCell*> Filled(const std::vector<GridCell*>& cells) {
-    std::vector<GridCell*> out;
-    std::copy_if(cells.begin(), cells.end(), std::back_inserter(out), [](const GridCell* g) { return g->IsFilled(); });
-    return out;
-}
 
 std::vector<engine::Ref<GridCell>> Refs(const std::vector<GridCell*>& cells) { return {cells.begin(), cells.end()}; }
 
@@ -164,16 +100,21 @@ void GameBoard::Start() {
     spawnPatterns_.clear();
     magicPatterns_.clear();
     ShowStoredScores();
-    if (!GenerateGridCell()) {
+    if (GenerateGridCell() && playOnStart) {
+        OnPlay();
+    }
+}
+
+void GameBoard::Update() {
+    if (!isGameEnd_ || !gameOver_.IsFinished()) {
         return;
     }
-
-    ResetLockCellCount();
-    if (plateform != nullptr) {
-        plateform->ActivatePowerUpSpanPoint();
-        plateform->DisableMagicCellBadge();
+    const bool tapped = engine::Input::UsesTouch() ? engine::Input::touchCount() > 0 &&
+                                                         engine::Input::GetTouch(0).phase == engine::TouchPhase::Began
+                                                   : engine::Input::GetMouseButtonDown(0);
+    if (tapped) {
+        OnRestart();
     }
-    GeneratePatterns();
 }
 
 std::vector<engine::SpritePtr> GameBoard::LoadSpriteSheet(const std::string& name) const {
@@ -212,6 +153,7 @@ void GameBoard::DestroyBoard() {
     // input it held is free again.
     SetIsEventPause(false);
     StopRoutine(validateDropCoroutine);
+    gameOver_.Stop();
     processIds.clear();
     removableGridCells.clear();
     matchedGridCells.clear();
@@ -290,13 +232,13 @@ bool GameBoard::BuildGridCells() {
                 {minX + pitchX * (static_cast<float>(i) + 0.5F), minY + pitchY * (static_cast<float>(j) + 0.5F), 0.0F});
             const engine::Vector3 templateScale = t.localScale();
             t.SetLocalScale({templateScale.x * scaleMultiplier_, templateScale.y * scaleMultiplier_, 0.0F});
-            SetFace(cell, nullptr);
+            cell->ShowFace(nullptr);
             gridCells_.push_back(cell);
         }
     }
     if (gridCells_.size() >= 2) {
-        distBwTwoCell = engine::Vector2::Distance(Flat(gridCells_[0]->transform().position()),
-                                                  Flat(gridCells_[1]->transform().position())) /
+        distBwTwoCell = engine::Vector2::Distance(gridCells_[0]->transform().position().xy(),
+                                                  gridCells_[1]->transform().position().xy()) /
                         kSnapDistanceDivisor;
     }
     return true;
@@ -313,295 +255,37 @@ engine::SpritePtr GameBoard::GetSprite(const std::vector<engine::SpritePtr>& spr
 
 void GameBoard::ResetLockCellCount() {
     totalCellGeneratedCount = 0;
-    lockCellCountRule = engine::Random::Range(kLockRuleMin, kLockRuleMax);
+    lockCellCountRule = PieceSpawner::DrawLockCellCountRule();
 }
 
-void GameBoard::GeneratePatterns() {
-    spawnPatterns_.clear();
-    if (!gridData || gridData->patternData.empty() || plateform == nullptr ||
-        plateform->PatternSpawnPoints.size() < static_cast<std::size_t>(SpawnPools::kSlotCount)) {
-        return;
-    }
-    const SpawnPools pools(gridData->patternData, PreferenceManager::CurrentScore());
-    int previousId = -1;
-    for (int slot = 0; slot < SpawnPools::kSlotCount; ++slot) {
-        const PatternData* entry = DrawPatternEntry(pools.For(slot), previousId);
-        std::unique_ptr<PatternData> copy = entry->DeepClone();
-        copy->PatternNumber = static_cast<int>(spawnPatterns_.size());
-        InitPatternCell(std::move(copy), plateform->PatternSpawnPoints[static_cast<std::size_t>(slot)]);
-        previousId = entry->id;
-    }
-}
-
-const PatternData* GameBoard::DrawPatternEntry(const std::vector<const PatternData*>& candidates, int previousId) {
-    const auto draw = [&candidates] {
-        return candidates[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(candidates.size())))];
-    };
-    const PatternData* entry = draw();
-    // The level check makes sure another id is always there; without one the redraw
-    // would never end, so the repeat is let through.
-    const bool canDiffer = std::any_of(candidates.begin(), candidates.end(),
-                                       [previousId](const PatternData* c) { return c->id != previousId; });
-    while (canDiffer && entry->id == previousId) {
-        entry = draw();
-    }
-    return entry;
-}
+void GameBoard::GeneratePatterns() { spawner_.GeneratePatterns(); }
 
 Pattern* GameBoard::InitPatternCell(std::unique_ptr<PatternData> patternDatum, SpawnPoint* spawnPoint) {
-    if (patternDatum == nullptr || spawnPoint == nullptr) {
-        return nullptr;
-    }
-    engine::GameObject* object =
-        gameObject().scene().Instantiate(patternPrefab, board != nullptr ? &board->transform() : nullptr);
-    Pattern* pattern = object != nullptr ? object->GetComponent<Pattern>() : nullptr;
-    if (pattern == nullptr) {
-        engine::Debug::LogError("the piece template has no Pattern");
-        return nullptr;
-    }
-    PatternData& data = *patternDatum;
-    pattern->SetPatternDatum(std::move(patternDatum));
-    const bool isMagic = data.isMagicPattern;
-    object->SetName(isMagic ? "MagicPattern" : "Pattern");
-    totalCellGeneratedCount += static_cast<int>(data.cellData.size());
-
-    std::vector<Cell*>& templateCells = pattern->GetAllCells();
-    std::vector<Cell*>& outline = spawnPoint->AllCells();
-    std::vector<Cell*> cells;
-    Cell* baseCell = nullptr;
-    for (std::size_t k = 0; k < templateCells.size(); ++k) {
-        Cell* cell = templateCells[k];
-        const auto entry = std::find_if(data.cellData.begin(), data.cellData.end(),
-                                        [cell](const CellData& c) { return c.x == cell->X && c.y == cell->Y; });
-        const bool shown = entry != data.cellData.end();
-        cell->gameObject().SetActive(shown);
-        if (!isMagic && k < outline.size()) {
-            outline[k]->gameObject().SetActive(shown);
-        }
-        if (!shown) {
-            continue;
-        }
-        if (cell->X == 0 && cell->Y == 0) {
-            baseCell = cell;
-        } else if (totalCellGeneratedCount >= lockCellCountRule) {
-            entry->type = CellData::LOCK;
-            totalCellGeneratedCount = 0;
-            lockCellCountRule = engine::Random::Range(kLockRuleMin, kLockRuleMax);
-        }
-        cell->Id = static_cast<int>(k);
-        cell->Pattern = pattern;
-        cells.push_back(cell);
-    }
-    if (baseCell == nullptr && !templateCells.empty()) {
-        baseCell = templateCells.front();
-    }
-    pattern->SetCells(std::move(cells));
-    pattern->SetBaseCell(baseCell);
-
-    pattern->SetCellSprites(data.spriteIndex);
-    pattern->SetSpawnObject(spawnPoint);
-    pattern->EnablePattern();
-    if (isMagic) {
-        magicPatterns_.push_back(pattern);
-        pattern->Scale(1.0F, 1.0F);
-    } else {
-        spawnPatterns_.push_back(pattern);
-        pattern->Scale(0.5F, 1.1F);
-        spawnPoint->Scale(0.5F, 1.1F);
-        // The outline shows only while the piece is away from its slot.
-        if (spawnPoint->cellContainer != nullptr) {
-            spawnPoint->cellContainer->SetActive(false);
-        }
-        pattern->CentreOnSlot();
-    }
-    allPatterns_.push_back(pattern);
-    return pattern;
+    return spawner_.InitPatternCell(std::move(patternDatum), spawnPoint);
 }
 
-Pattern* GameBoard::GeneratePowerUp(int cellType, std::size_t slotIndex) {
-    if (plateform == nullptr || slotIndex >= plateform->PowerPatternSpawnPoints.size()) {
-        return nullptr;
-    }
-    PatternData data;
-    data.isMagicPattern = true;
-    CellData cell;
-    cell.type = cellType;
-    cell.x = 0;
-    cell.y = 0;
-    data.cellData.push_back(cell);
-    std::unique_ptr<PatternData> copy = data.DeepClone();
-    copy->PatternNumber = 0;
-    return InitPatternCell(std::move(copy), plateform->PowerPatternSpawnPoints[slotIndex]);
-}
+Pattern* GameBoard::GenerateKey() { return spawner_.GeneratePowerUp(CellData::KEY, 0); }
 
-Pattern* GameBoard::GenerateKey() { return GeneratePowerUp(CellData::KEY, 0); }
+Pattern* GameBoard::GenerateHammer() { return spawner_.GeneratePowerUp(CellData::HAMMER, 1); }
 
-Pattern* GameBoard::GenerateHammer() { return GeneratePowerUp(CellData::HAMMER, 1); }
-
-Pattern* GameBoard::GenerateCrossLaser() { return GeneratePowerUp(CellData::CROSS_LASER, 2); }
+Pattern* GameBoard::GenerateCrossLaser() { return spawner_.GeneratePowerUp(CellData::CROSS_LASER, 2); }
 
 // --- Placement matching ----------------------------------------------------------------
 
-// Undoes the previous match's previews; the single-fit hint stays lit through a drag.
-void GameBoard::UndoPreviews() {
-    for (GridCell* gridCell : gridCells_) {
-        gridCell->IsBaseGridCell = false;
-        if (!gridCell->IsPlaced) {
-            if (!isSingleMatchFound) {
-                gridCell->Clear();
-            } else if (Contains(singleMatchPatternCells, gridCell)) {
-                SetFace(gridCell, highlightEmptyGridCellSprite);
-                SetFaceAlpha(gridCell, 1.0F);
-            }
-        }
-        if (gridCell->Cell != nullptr) {
-            gridCell->Cell->ResetDefaultSprite();
-        }
-    }
-}
+void GameBoard::UndoPreviews() { matcher_.UndoPreviews(); }
 
-std::vector<GridCell*>& GameBoard::FindPattern(Pattern* pattern) {
-    pattern->Scale(pattern->IsMagicPattern() ? 1.0F : 0.95F, pattern->IsMagicPattern() ? 1.0F : 0.95F);
-    // Every piece, the cross laser too, shows its own faces again before a new preview.
-    for (Cell* cell : pattern->Cells()) {
-        cell->ResetDefaultSprite();
-    }
-    UndoPreviews();
+std::vector<GridCell*>& GameBoard::FindPattern(Pattern* pattern) { return matcher_.FindPattern(pattern); }
 
-    GridCell* base = GetMatchedBaseGridCell(pattern);
-    if (!pattern->IsMagicPattern() || FirstCellType(*pattern) == CellData::CROSS_LASER) {
-        return GetMatchedGridCells(base, pattern, true);
-    }
-
-    matchedGridCells.clear();
-    if (base == nullptr || !base->IsFilled()) {
-        return matchedGridCells;
-    }
-    const int targetType = CellType(base->Cell);
-    const int accepted = targetType == CellData::NORMAL ? CellData::HAMMER
-                         : targetType == CellData::LOCK ? CellData::KEY
-                                                        : -1;
-    if (FirstCellType(*pattern) != accepted) {
-        return matchedGridCells;
-    }
-    base->IsBaseGridCell = true;
-    matchedGridCells.push_back(base);
-    base->Cell->ShowSprite(base->Cell->highlightSprite);
-    return matchedGridCells;
-}
-
-GridCell* GameBoard::GetMatchedBaseGridCell(Pattern* pattern) {
-    const Cell* baseCell = pattern->BaseCell();
-    if (baseCell == nullptr) {
-        return nullptr;
-    }
-    const bool anyCell = IsKeyOrHammer(*pattern);
-    const engine::Vector2 anchor = Flat(baseCell->transform().position());
-    GridCell* best = nullptr;
-    float bestDistance = kNoBaseDistance;
-    for (GridCell* gridCell : gridCells_) {
-        if (!anyCell && !gridCell->IsEmpty()) {
-            continue;
-        }
-        const float distance = engine::Vector2::Distance(anchor, Flat(gridCell->transform().position()));
-        // Ties go to the later board cell.
-        if (distance <= bestDistance && distance <= distBwTwoCell) {
-            best = gridCell;
-            bestDistance = distance;
-        }
-    }
-    return best;
-}
+GridCell* GameBoard::GetMatchedBaseGridCell(Pattern* pattern) { return matcher_.GetMatchedBaseGridCell(pattern); }
 
 std::vector<GridCell*>& GameBoard::GetMatchedGridCells(GridCell* baseGridCell, Pattern* pattern,
                                                        bool isManualMatching) {
-    matchedGridCells.clear();
-    if (baseGridCell != nullptr) {
-        for (Cell* cell : pattern->Cells()) {
-            GridCell* target = CellAt(baseGridCell->X + cell->X, baseGridCell->Y + cell->Y);
-            if (target != nullptr && target->IsEmpty()) {
-                target->IsBaseGridCell = target == baseGridCell;
-                target->Cell = cell;
-                matchedGridCells.push_back(target);
-            }
-        }
-    }
-    if (matchedGridCells.size() != pattern->PatternDatum().cellData.size()) {
-        matchedGridCells.clear();
-        return matchedGridCells;
-    }
-
-    if (!isManualMatching) {
-        return matchedGridCells;  // the fit test: nothing to preview
-    }
-    const bool isMagic = pattern->IsMagicPattern();
-    const std::vector<GridCell*> matched = matchedGridCells;
-    for (GridCell* m : matched) {
-        const std::vector<GridCell*> column = Concat(WithX(matched, m->X), Filled(WithX(gridCells_, m->X)));
-        const std::vector<GridCell*> row = Concat(WithY(matched, m->Y), Filled(WithY(gridCells_, m->Y)));
-        const bool columnComplete = IsLineComplete(column);
-        const bool rowComplete = IsLineComplete(row);
-        if (columnComplete || isMagic) {
-            for (GridCell* b : column) {
-                ShowLinePreview(b, pattern);
-            }
-        }
-        if (rowComplete || isMagic) {
-            for (GridCell* b : row) {
-                ShowLinePreview(b, pattern);
-            }
-        }
-        if (!columnComplete && !rowComplete && !isMagic && m->Cell != nullptr) {
-            SetFace(m, ShownSprite(m->Cell));
-            SetFaceAlpha(m, kShadowAlpha);
-        }
-    }
-    return matchedGridCells;
-}
-
-// Board cells are kept in Index order, Index = Y * noOfRow + X, so the cell at (x, y) is
-// found directly rather than by a scan of the board.
-GridCell* GameBoard::CellAt(int x, int y) const {
-    if (!gridData || x < 0 || y < 0 || x >= gridData->noOfRow || y >= gridData->noOfColumn) {
-        return nullptr;
-    }
-    const auto index = static_cast<std::size_t>(y * gridData->noOfRow + x);
-    return index < gridCells_.size() ? gridCells_[index] : nullptr;
-}
-
-bool GameBoard::IsLineComplete(const std::vector<GridCell*>& line) const {
-    return gridData && Clearing::IsLineComplete(line, gridData->noOfRow);
-}
-
-void GameBoard::ShowLinePreview(GridCell* boardCell, Pattern* pattern) {
-    const bool isMagic = pattern->IsMagicPattern();
-    Cell* cell = boardCell->Cell;
-    if (cell == nullptr) {
-        return;
-    }
-    if (boardCell->IsFilled()) {
-        if (CellType(cell) == CellData::NORMAL) {
-            cell->ShowSprite(isMagic ? cell->crossHighlightSprite : pattern->HighlightCellSprite());
-        }
-        return;
-    }
-    SetFace(boardCell, isMagic ? highlightCrossLaserSprite : cell->DefaultSprite());
-    cell->ShowSprite(isMagic ? highlightCrossLaserSprite : pattern->HighlightCellSprite());
-    pattern->ScaleCell(cell, isMagic ? engine::Vector2{1.2F, 1.2F} : engine::Vector2{1.0F, 1.0F},
-                       engine::Vector2{1.0F, 1.0F});
-    SetFaceAlpha(boardCell, kLinePreviewAlpha);
+    return matcher_.GetMatchedGridCells(baseGridCell, pattern, isManualMatching);
 }
 
 GridCell* GameBoard::GetCorrespondingGridCell(const std::vector<GridCell*>& gridCells, GridCell* baseGridCell,
                                               engine::Vector2 cellPattern) {
-    if (baseGridCell == nullptr) {
-        return nullptr;
-    }
-    const int x = baseGridCell->X + static_cast<int>(cellPattern.x);
-    const int y = baseGridCell->Y + static_cast<int>(cellPattern.y);
-    const auto found =
-        std::find_if(gridCells.begin(), gridCells.end(), [x, y](const GridCell* g) { return g->X == x && g->Y == y; });
-    return found != gridCells.end() ? *found : nullptr;
+    return PlacementMatcher::GetCorrespondingGridCell(gridCells, baseGridCell, cellPattern);
 }
 
 void GameBoard::OnPatternDropped(Pattern* pattern) {
@@ -625,7 +309,7 @@ engine::Routine GameBoard::ValidateDropPattern(engine::Ref<Pattern> dropPattern)
         co_return;
     }
     const bool isMagic = pattern->IsMagicPattern();
-    const int cellType = FirstCellType(*pattern);
+    const int cellType = pattern->FirstCellType();
     const std::vector<GridCell*> placed = pattern->MatchedGridCells();
     Clearing clearing(gridCells_, gridData->noOfRow);
 
@@ -635,7 +319,7 @@ engine::Routine GameBoard::ValidateDropPattern(engine::Ref<Pattern> dropPattern)
         if (CellType(targetCell) == CellData::LOCK && cellType == CellData::KEY) {
             targetCell->CellData()->type = CellData::NORMAL;
             targetCell->SetDefaultSprite(targetCell->normalSprite);
-            SetFace(target, nullptr);
+            target->ShowFace(nullptr);
         } else if (CellType(targetCell) == CellData::NORMAL && cellType == CellData::HAMMER) {
             clearing.AddOrigin(target);
         }
@@ -673,10 +357,17 @@ engine::Routine GameBoard::ValidateDropPattern(engine::Ref<Pattern> dropPattern)
     RemoveSpentPieces(dropPattern.get(), isMagic);
     if (spawnPatterns_.empty()) {
         GeneratePatterns();
+        UpdateGameProgressData();
     }
     isSingleMatchFound = false;
-    [[maybe_unused]] const bool over = IsGameOver(true);
+    const bool over = IsGameOver(true);
+    const engine::RoutineHandle branch = gameOver_.StartSettleBranch(over);
+    if (branch) {
+        co_await branch;
+        co_return;
+    }
     SetIsEventPause(false);
+    UpdateGameProgressData();
 }
 
 // The cells still on the dropped piece, the line bonus, and the power-up's own bonus.
@@ -721,93 +412,11 @@ void GameBoard::DestroyPattern(Pattern* pattern) {
 
 engine::Routine GameBoard::RemoveCells(engine::Ref<Pattern> dropedPattern, std::vector<engine::Ref<GridCell>> gridCells,
                                        float delay) {
-    // The bloom takes the dropped piece's colour, whatever the colour of the cleared cell.
-    const int colourIndex = dropedPattern ? dropedPattern->HighlightSpriteIndex() : 0;
-    for (const engine::Ref<GridCell>& ref : gridCells) {
-        GridCell* gridCell = ref.get();
-        if (gridCell == nullptr) {
-            continue;
-        }
-        gridCell->SetDefaultSprite();
-        PlayRemovalEffects(colourIndex, gridCell->transform().position());
-        StartRoutine(ResizeCell({0.0F, 0.0F}, ref));
-        if (delay > 0.0F) {
-            co_await engine::WaitForSeconds{delay};
-        } else {
-            co_await engine::NextFrame{};
-        }
-    }
-}
-
-engine::GameObject* GameBoard::CloneAtRoot(const engine::Prefab& prefab) {
-    return prefab ? gameObject().scene().Instantiate(prefab, nullptr) : nullptr;
-}
-
-void GameBoard::PlayRemovalEffects(int colourIndex, engine::Vector3 position) {
-    const auto place = [position](engine::GameObject* effect) {
-        if (effect != nullptr) {
-            effect->SetActive(true);
-            effect->transform().SetPosition(position);
-        }
-    };
-    const bool hasBloom = colourIndex >= 0 && colourIndex < static_cast<int>(bloomEffectPrefabs.size());
-    place(bloomEffects.Take(
-        [&] { return hasBloom ? CloneAtRoot(bloomEffectPrefabs[static_cast<std::size_t>(colourIndex)]) : nullptr; },
-        "BloomEffect" + std::to_string(colourIndex)));
-
-    engine::GameObject* shards = blockBreakEffects.Take([this] { return CloneAtRoot(blockBreakEffectPrefab); });
-    if (shards != nullptr && !blockShapeMaterials.empty()) {
-        if (auto* particles = shards->GetComponentInChildren<engine::ParticleSystem>(true); particles != nullptr) {
-            const int pick = engine::Random::Range(0, static_cast<int>(blockShapeMaterials.size()));
-            particles->material = &blockShapeMaterials[static_cast<std::size_t>(pick)];
-        }
-    }
-    place(shards);
-    place(dustEffects.Take([this] { return CloneAtRoot(dustEffectPrefab); }));
+    return removal_.RemoveCells(std::move(dropedPattern), std::move(gridCells), delay);
 }
 
 engine::Routine GameBoard::ResizeCell(engine::Vector2 targetScale, engine::Ref<GridCell> gridCell) {
-    if (!gridCell) {
-        co_return;
-    }
-    const std::string name = gridCell->gameObject().name();
-    const engine::Ref<Cell> cell = gridCell->Cell;
-    float speed = kResizeStartSpeed;
-    while (Cell* shrinking = cell.get()) {
-        const engine::Vector3 scale = shrinking->transform().localScale();
-        const engine::Vector2 gap{targetScale.x - scale.x, targetScale.y - scale.y};
-        if (gap.SqrMagnitude() < kSamePointSqr || scale.x <= kResizeGoneScale) {
-            break;
-        }
-        const float deltaTime = engine::Time::DeltaTime();
-        const float t = std::clamp(speed * deltaTime, 0.0F, 1.0F);
-        shrinking->transform().SetLocalScale({scale.x + gap.x * t, scale.y + gap.y * t, 0.0F});
-        speed += deltaTime * kResizeAcceleration;
-        co_await engine::NextFrame{};
-    }
-    // A rebuild in between has already reset the bookkeeping of the old board.
-    GridCell* cleared = gridCell.get();
-    if (cleared == nullptr) {
-        co_return;
-    }
-    if (Cell* gone = cell.get(); gone != nullptr) {
-        gone->ShowSprite(nullptr);
-        if (Pattern* owner = gone->Pattern; owner != nullptr) {
-            // A saved game keeps only the cells still on the board; power-up pieces keep
-            // their one entry.
-            if (!owner->IsMagicPattern()) {
-                if (const CellData* entry = gone->CellData(); entry != nullptr) {
-                    auto& entries = owner->PatternDatum().cellData;
-                    entries.erase(entries.begin() + (entry - entries.data()));
-                }
-            }
-            std::erase(owner->Cells(), gone);
-        }
-    }
-    cleared->Clear();
-    if (const auto id = std::find(processIds.begin(), processIds.end(), name); id != processIds.end()) {
-        processIds.erase(id);
-    }
+    return removal_.ResizeCell(targetScale, std::move(gridCell));
 }
 
 engine::Routine GameBoard::DisableGameObject(engine::Ref<engine::GameObject> target, float time) {
@@ -907,7 +516,7 @@ bool GameBoard::IsGameOver(bool highlightSingleMatch) {
     // One piece fits, and in one place only: show the player where.
     if (fitting == 1 && highlightSingleMatch && single) {
         for (GridCell* cell : singleMatchPatternCells) {
-            SetFace(cell, highlightEmptyGridCellSprite);
+            cell->ShowFace(highlightEmptyGridCellSprite);
         }
         isSingleMatchFound = true;
     }
@@ -921,6 +530,128 @@ void GameBoard::ResetSingleMatchFound() {
     }
     singleMatchPatternCells.clear();
     IsGameOver(true);
+}
+
+// --- Game over and the second chance --------------------------------------------------
+
+engine::Routine GameBoard::WaitForRechance() { return gameOver_.WaitForRechance(); }
+
+void GameBoard::OnDismissPlayAdForRechance() { gameOver_.OnDismissPlayAdForRechance(); }
+
+engine::Routine GameBoard::DisableAdBreak(float time) { return gameOver_.DisableAdBreak(time); }
+
+void GameBoard::OnContinue() { gameOver_.OnContinue(); }
+
+// --- Play lifecycle and the saved game -------------------------------------------------
+
+// What a new game and a restart share.
+void GameBoard::StartPlay() {
+    Play(audioManager, SoundName::Ready);
+    Vibration::Vibrate(FeedbackType::ImpactLight, PreferenceManager::IsVibrationOn());
+    PreferenceManager::SetCurrentScore(0);
+    SetCurrentPointToScore(0, true);
+    ResetLockCellCount();
+    // The chest starts empty; its waiting power-ups went with the last board.
+    SetChestProgress(0);
+    if (plateform != nullptr) {
+        plateform->ActivatePowerUpSpanPoint();
+        plateform->DisableMagicCellBadge();
+    }
+    gameOver_.Reset();
+}
+
+void GameBoard::OnPlay() {
+    StartPlay();
+    const std::optional<GameProgressData> saved = ReadSavedGame();
+    if (saved && !saved->patternDataPreferences.empty()) {
+        ResetGameBoard(*saved);
+        return;
+    }
+    GeneratePatterns();
+    UpdateGameProgressData();
+}
+
+void GameBoard::OnRestart() {
+    StartPlay();
+    PreferenceManager::ClearGameProgressData();
+    GenerateGridCell();
+    GeneratePatterns();
+}
+
+// A stored game is used only when every part of it fits this board; anything else is no
+// saved game, and the player gets a new one.
+std::optional<GameProgressData> GameBoard::ReadSavedGame() const {
+    const std::string text = PreferenceManager::GameProgressDataJson();
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    if (text.size() > SavedGame::kMaxTextSize) {
+        engine::Debug::LogError("the saved game is too large to be real and a new game starts");
+        return std::nullopt;
+    }
+    std::optional<GameProgressData> saved = PreferenceManager::GameProgressData();
+    if (!saved || !gridData || plateform == nullptr) {
+        return std::nullopt;
+    }
+    const SavedGame::BoardShape shape{gridData->noOfRow, static_cast<int>(gridCells_.size()),
+                                      plateform->PatternSpawnPoints.size(), plateform->PowerPatternSpawnPoints.size()};
+    if (const std::string problem = SavedGame::Problem(*saved, shape); !problem.empty()) {
+        engine::Debug::LogError("the saved game cannot be restored and a new game starts: " + problem);
+        return std::nullopt;
+    }
+    engine::Debug::Log("saved game restored: " + std::to_string(SavedGame::Digest(text)));
+    return saved;
+}
+
+void GameBoard::UpdateGameProgressData() {
+    const std::string text = engine::WriteRecord(SavedGame::Capture(*this));
+    const std::string digest = std::to_string(SavedGame::Digest(text));
+    // Development builds tell which save reached the store, for the kill tests.
+    engine::Debug::Log("saved game writing: " + digest);
+    PreferenceManager::SetGameProgressDataJson(text);
+    engine::Debug::Log("saved game written: " + digest);
+}
+
+void GameBoard::ResetGameBoard(const GameProgressData& gameProgressData) {
+    spawnPatterns_.clear();
+    SetCurrentPointToScore(gameProgressData.score, false);
+    if (gameProgressData.currentChestValue > 0) {
+        SetChestProgress(gameProgressData.currentChestValue);
+    }
+    for (const PatternDataPreference& saved : gameProgressData.patternDataPreferences) {
+        const bool isMagic = saved.patternData.isMagicPattern;
+        const auto& slots = isMagic ? plateform->PowerPatternSpawnPoints : plateform->PatternSpawnPoints;
+        Pattern* piece = InitPatternCell(std::make_unique<PatternData>(saved.patternData),
+                                         slots[static_cast<std::size_t>(saved.spawnId)]);
+        if (piece == nullptr) {
+            continue;
+        }
+        piece->isPlaced_ = saved.isPlaced;
+        piece->isEnablePattern_ = saved.isEnablePattern;
+        if (saved.isPlaced) {
+            RestorePlacedPiece(piece, saved);
+        }
+    }
+    IsGameOver(true);
+}
+
+void GameBoard::RestorePlacedPiece(Pattern* piece, const PatternDataPreference& saved) {
+    std::erase(spawnPatterns_, piece);
+    std::vector<Cell*>& cells = piece->Cells();
+    for (std::size_t i = 0; i < cells.size() && i < saved.cellPreferences.size(); ++i) {
+        const CellPreference& cellSaved = saved.cellPreferences[i];
+        Cell* cell = cells[i];
+        cell->Id = cellSaved.id;
+        cell->X = cellSaved.X;
+        cell->Y = cellSaved.Y;
+        GridCell* gridCell = gridCells_[static_cast<std::size_t>(cellSaved.gridIndex)];
+        cell->GridCell = gridCell;
+        gridCell->Cell = cell;
+        gridCell->IsPlaced = true;
+        gridCell->ShowFace(nullptr);
+    }
+    piece->transform().SetPosition({saved.position.x, saved.position.y, 0.0F});
+    piece->Scale(1.0F, 1.0F);
 }
 
 }  // namespace game

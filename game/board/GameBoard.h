@@ -23,8 +23,12 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/TextLabel.h"
 #include "engine/UIText.h"
+#include "game/board/CellRemoval.h"
 #include "game/board/ComboFeedback.h"
 #include "game/board/EffectPool.h"
+#include "game/board/GameOverSequence.h"
+#include "game/board/PieceSpawner.h"
+#include "game/board/PlacementMatcher.h"
 #include "game/model/Model.h"
 
 namespace game {
@@ -38,6 +42,12 @@ class Pattern;
 class Plateform;
 class SpawnPoint;
 
+// What the configuration record says about ad breaks.
+struct AdBreakPolicy {
+    bool isAdFreeUser = false;
+    int adBreakTime = 0;  // whole seconds of game time between two breaks
+};
+
 class GameBoard : public engine::Component {
 public:
     static constexpr int MaxChestProgressDefault = 7;
@@ -45,11 +55,15 @@ public:
 
     // Scene references, set by the scene builder.
     AudioManager* audioManager = nullptr;
+    engine::GameObject* adBreakView = nullptr;
+    engine::GameObject* rechance = nullptr;
     engine::GameObject* board = nullptr;
     engine::GameObject* gridContainer = nullptr;
     ClapText* clapText = nullptr;
     engine::UIText* bestScoreText = nullptr;
     engine::TextLabel* currentScoreText = nullptr;
+    engine::UIText* currentScoreRechanceText = nullptr;
+    engine::UIText* rechanceCountdownText = nullptr;  // whole seconds left of the second chance
     engine::Prefab gridCellPrefab;
     engine::Prefab patternPrefab;
     engine::Prefab pointCollectTextPrefab;
@@ -72,6 +86,10 @@ public:
     // Where the level and the sprite sheets come from: the content files unless a test or a
     // tool gives its own (the level text still goes through the same checks).
     std::optional<std::string> levelTextOverride;
+    // The configuration record's ad-break timing once the app has one; no record, no break.
+    std::function<std::optional<AdBreakPolicy>()> adBreakSource;
+    // Play starts by itself after the board is built, until a screen flow calls OnPlay.
+    bool playOnStart = true;
     std::function<std::vector<engine::SpritePtr>(const std::string& sheetName)> spriteSheetLoader;
 
     // Board state.
@@ -96,6 +114,8 @@ public:
     std::vector<std::string> processIds;
     bool isSingleMatchFound = false;
     std::vector<GridCell*> singleMatchPatternCells;
+    bool isWaitForCloseAd = false;
+    bool isRewarded = false;
 
     // Properties.
     const std::vector<engine::SpritePtr>& NormalCellSprites() const { return normalCellSprites_; }
@@ -121,6 +141,8 @@ public:
     // Start-up and the board.
     void Awake() override;
     void Start() override;
+    // After the game-over sequence, while no game-over screen takes over, a tap restarts.
+    void Update() override;
     void OnDestroy() override;
     bool GenerateGridCell();
     static engine::SpritePtr GetSprite(const std::vector<engine::SpritePtr>& sprites, const std::string& name);
@@ -161,9 +183,24 @@ public:
     bool IsGameOver(bool highlightSingleMatch);
     void ResetSingleMatchFound();
 
+    // Game over and the second chance.
+    engine::Routine WaitForRechance();
+    void OnDismissPlayAdForRechance();
+    engine::Routine DisableAdBreak(float time);
+    // The second-chance view's "Continue" control: one free second chance per game.
+    void OnContinue();
+    bool IsRechanceShowing() const { return gameOver_.IsRechanceShowing(); }
+
+    // The play lifecycle and the saved game.
+    void OnPlay();
+    void OnRestart();
+    void UpdateGameProgressData();
+    void ResetGameBoard(const GameProgressData& gameProgressData);
+
 private:
     // Tests reach the private flags through this peer, which only tests define.
     friend class GameBoardTestAccess;
+    friend class GameOverSequence;
 
     static GameBoard* instance_;
 
@@ -172,15 +209,12 @@ private:
     void DestroyBoard();
     bool LoadLevel();
     bool BuildGridCells();
-    static const PatternData* DrawPatternEntry(const std::vector<const PatternData*>& candidates, int previousId);
-    Pattern* GeneratePowerUp(int cellType, std::size_t slotIndex);
-    GridCell* CellAt(int x, int y) const;
-    bool IsLineComplete(const std::vector<GridCell*>& line) const;
-    void ShowLinePreview(GridCell* boardCell, Pattern* pattern);
-    void PlayRemovalEffects(int colourIndex, engine::Vector3 position);
-    engine::GameObject* CloneAtRoot(const engine::Prefab& prefab);
     int PointsFor(const Pattern* pattern, bool isMagic, int cellType, int breakPoint) const;
     void RemoveSpentPieces(Pattern* dropped, bool isMagic);
+    void StartPlay();
+    std::optional<GameProgressData> ReadSavedGame() const;
+    void RestorePlacedPiece(Pattern* piece, const PatternDataPreference& saved);
+    void SetIsGameEnd(bool value) { isGameEnd_ = value; }
     void DestroyPattern(Pattern* pattern);
 
     std::vector<engine::SpritePtr> normalCellSprites_;
@@ -198,6 +232,10 @@ private:
     bool isEventPause_ = false;
     std::string levelError_;
     ComboFeedback comboFeedback_{*this};
+    GameOverSequence gameOver_{*this};
+    PlacementMatcher matcher_{*this};
+    CellRemoval removal_{*this};
+    PieceSpawner spawner_{*this};
 };
 
 }  // namespace game

@@ -29,4 +29,16 @@ void GridCell::SetDefaultSprite() {
     face->color.a = 1.0F;
 }
 
+void GridCell::ShowFace(const engine::SpritePtr& sprite) {
+    if (engine::SpriteRenderer* face = SpriteRenderer(); face != nullptr) {
+        face->sprite = sprite;
+    }
+}
+
+void GridCell::SetFaceAlpha(float alpha) {
+    if (engine::SpriteRenderer* face = SpriteRenderer(); face != nullptr) {
+        face->color.a = alpha;
+    }
+}
+
 }  // namespace game

@@ -28,6 +28,9 @@ public:
     void Clear();
     // The empty face at alpha 1; the piece cell and flags stay.
     void SetDefaultSprite();
+    // Shows a face (a hint, a preview, a shadow) without touching the piece cell.
+    void ShowFace(const engine::SpritePtr& sprite);
+    void SetFaceAlpha(float alpha);
 };
 
 }  // namespace game

@@ -69,6 +69,8 @@ public:
     int HighlightSpriteIndex() const { return highlightSpriteIndex_; }
     std::vector<GridCell*>& MatchedGridCells() { return matchedGridCells_; }
     bool IsMagicPattern() const { return patternDatum_ && patternDatum_->isMagicPattern; }
+    // The type of the first cell of the definition (a power-up's kind); NORMAL without cells.
+    int FirstCellType() const;
 
     // Construction.
     std::vector<Cell*>& GetAllCells();
@@ -114,7 +116,6 @@ private:
     void SetCellsAlpha(float alpha);
     void ShowSlotOutline(bool show);
     void CopyMatched(const std::vector<GridCell*>& cells);
-    int FirstCellType() const;
     int RestingSortingOrder() const { return IsMagicPattern() ? 18 : 10; }
 
     std::unique_ptr<PatternData> patternDatum_;

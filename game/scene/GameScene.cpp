@@ -361,10 +361,11 @@ engine::AnimationClip ClapPopClip() {
     engine::AnimationClip clip;
     clip.name = "Pop";
     clip.length = 1.15F;
-    // The praise art is wide; at this size it stays on screen wherever the piece landed.
-    constexpr float kSize = 0.8F;
+    // The praise art is wide: at its largest (1.1 times this size) the longest word, placed
+    // over the outermost column as far out as the placement allows, still fits the screen.
+    constexpr float kSize = 0.5F;
     AddScaleCurves(clip, Keys({{0.0F, 0.2F * kSize},
-                               {0.14F, 1.2F * kSize},
+                               {0.14F, 1.1F * kSize},
                                {0.26F, 0.95F * kSize},
                                {0.34F, kSize},
                                {0.85F, kSize},

@@ -29,7 +29,8 @@ TEST_F(GameBoardGridTest, EightByEightBoardIsLaidOutRowByRowOverTheContainer) {
     EXPECT_EQ(cell->SpriteRenderer()->sprite, nullptr);
     EXPECT_FALSE(board->IsGameEnd());
 
-    EXPECT_EQ(currentScoreText->text, "120");
+    // Play starts at once: the last run's score does not show over the new game.
+    EXPECT_EQ(currentScoreText->text, "0");
     EXPECT_EQ(bestScoreText->text, "300");
     EXPECT_EQ(PreferenceManager::TotalMatchCount(), 1);
     EXPECT_EQ(PreferenceManager::MatchCountInterstitial(), 1);

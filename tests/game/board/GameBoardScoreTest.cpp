@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "game/board/BoardFixture.h"
 #include "game/storage/PreferenceManager.h"
 
@@ -97,6 +99,22 @@ TEST_F(GameBoardScoreTest, CountUpHasNoTenThousandStep) {
 TEST_F(GameBoardScoreTest, CountUpDownwardsShowsNothing) {
     currentScoreText->text = "keep";
     EXPECT_EQ(CountUp(10, 5), std::vector<std::string>{"keep"});
+}
+
+// A stored score near the top of the range (an old or tampered store) holds at the limit
+// instead of wrapping to a negative score.
+TEST_F(GameBoardScoreTest, ScoresHoldAtTheTopOfTheRange) {
+    constexpr int kTop = std::numeric_limits<int>::max();
+    PreferenceManager::SetCurrentScore(kTop - 5);
+    PreferenceManager::SetBestScore(kTop - 5);
+    board->SetCurrentPointToScore(30, false);
+    EXPECT_EQ(PreferenceManager::CurrentScore(), kTop);
+    EXPECT_EQ(PreferenceManager::BestScore(), kTop);
+    EXPECT_EQ(currentScoreText->text, std::to_string(kTop));
+
+    board->CurrentChestValue = kTop - 1;
+    board->SetChestProgress(3);
+    EXPECT_EQ(board->CurrentChestValue, kTop);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // does: each "drag SLOT X Y" lands the slot's piece with its anchor on board cell X, Y.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -11,6 +12,7 @@
 #include "app/SceneSetup.h"
 #include "app/Script.h"
 #include "game/scene/GameSceneFixture.h"
+#include "game/storage/PreferenceManager.h"
 
 namespace game::testing {
 namespace {
@@ -18,13 +20,13 @@ namespace {
 class ScenarioScriptTest : public GameSceneFixture {
 protected:
     // Parses the text with the scene's commands and runs it to its end.
-    void Run(const std::string& text) {
+    void Run(const std::string& text, int maxFrames = 3000) {
         app::Script script;
         AddSceneCommands(script);
         std::string error;
         ASSERT_TRUE(script.Parse(text, "test", &error)) << error;
         script.SetPointerSink(app::Script::SinkFor(backend_));
-        app::App::RunLoop(*scene_, &script, 3000);
+        app::App::RunLoop(*scene_, &script, maxFrames);
         EXPECT_TRUE(script.finished());
     }
 };
@@ -70,6 +72,48 @@ TEST_F(ScenarioScriptTest, ABadDragLineIsRefusedBeforeTheRun) {
         EXPECT_NE(error.find("script bad:2:"), std::string::npos) << error;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.line << " -> " << error;
     }
+}
+
+// What a replay leaves behind, folded into one number: every board cell (filled, its type
+// and colour), every waiting piece (its id, colour and cells), the score and the chest.
+std::uint64_t Digest(GameBoard& board) {
+    std::uint64_t hash = 1469598103934665603ULL;
+    const auto mix = [&hash](std::int64_t value) {
+        for (int byte = 0; byte < 8; ++byte) {
+            hash = (hash ^ static_cast<std::uint64_t>((value >> (8 * byte)) & 0xFF)) * 1099511628211ULL;
+        }
+    };
+    for (GridCell* cell : board.GridCells()) {
+        mix(cell->IsFilled() ? 1 + cell->Cell->Type() * 16 + cell->Cell->Pattern->HighlightSpriteIndex() : 0);
+    }
+    for (Pattern* piece : board.SpawnPatterns()) {
+        mix(piece->PatternDatum().id);
+        mix(piece->PatternDatum().spriteIndex);
+        for (const CellData& cell : piece->PatternDatum().cellData) {
+            mix(cell.type * 100 + (cell.x + 2) * 10 + cell.y + 2);
+        }
+    }
+    mix(PreferenceManager::CurrentScore());
+    mix(board.CurrentChestValue);
+    return hash;
+}
+
+// A fixed seed and a fixed script always play the same game: any change to the draw, the
+// matching, the clearing or the scoring changes this digest. When a change of play is
+// meant, replay it, look at the game, and write down the new digest.
+TEST_F(ScenarioScriptTest, TheGoldenReplayEndsOnTheSameBoard) {
+    std::string text;
+    // Every board cell once, in a scattered order (5 is prime to 64), for each slot in turn;
+    // a drag whose piece does not fit there is skipped.
+    for (int k = 0; k < 3 * 64; ++k) {
+        const int cell = (k * 5) % 64;
+        text +=
+            "drag " + std::to_string(k % 3) + " " + std::to_string(cell % 8) + " " + std::to_string(cell / 8) + "\n";
+    }
+    Run(text + "wait 2s\nquit\n", 60000);
+
+    EXPECT_EQ(PreferenceManager::CurrentScore(), 54);
+    EXPECT_EQ(Digest(*board_), 2848318067101071205ULL);
 }
 
 }  // namespace

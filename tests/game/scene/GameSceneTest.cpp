@@ -179,4 +179,27 @@ TEST_F(GameSceneTest, HeadlessScreenshotShowsTheBoardAndThePieces) {
 }
 
 }  // namespace
+// Praise over a piece in an outer column, pulled in by the least the placement allows,
+// stays on screen through its whole pop, whatever the word.
+TEST_F(GameSceneTest, EveryPraiseFitsOnScreenOverTheOuterColumns) {
+    ClapText* clap = objects_.clapText;
+    const float outerColumn = BoardCell(7, 7)->transform().position().x;
+    const float top = BoardCell(7, 7)->transform().position().y;
+    for (const char* word : {"ClapText_Good", "ClapText_Great", "ClapText_Awesome", "ClapText_Excellent",
+                             "ClapText_Perfect", "ClapText_Amazing"}) {
+        for (const float x : {outerColumn - 0.3F, -outerColumn + 0.3F}) {
+            SCOPED_TRACE(std::string(word) + " at x " + std::to_string(x));
+            clap->SpriteRenderer()->sprite = GameBoard::GetSprite(board_->ClapTextSprites(), word);
+            ASSERT_NE(clap->SpriteRenderer()->sprite, nullptr);
+            clap->transform().parent()->SetPosition({x, top + 0.7F, 0.0F});
+            clap->Show();
+            for (int frame = 0; frame < 90 && clap->gameObject().activeSelf(); ++frame) {
+                EXPECT_TRUE(OnScreen(clap->SpriteRenderer()->bounds())) << "frame " << frame;
+                Frames(1);
+            }
+            clap->Hide();
+        }
+    }
+}
+
 }  // namespace game::testing

@@ -1,0 +1,38 @@
+// Clearing board cells one per frame with effects: each cleared cell bursts (a bloom in
+// the dropped piece's colour, shards and dust from the board's effect pools) while its
+// piece cell shrinks away; then the board cell is empty, the cell has left its piece and
+// the cell's name has left the board's list of running removals.
+#pragma once
+
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/Handle.h"
+#include "engine/Math.h"
+#include "engine/Prefab.h"
+#include "engine/Routine.h"
+
+namespace game {
+
+class GameBoard;
+class GridCell;
+class Pattern;
+
+class CellRemoval {
+public:
+    explicit CellRemoval(GameBoard& board) : board_(board) {}
+
+    // Routines the board runs as its own; a delay of 0 (or less) waits one frame between
+    // cells.
+    engine::Routine RemoveCells(engine::Ref<Pattern> dropedPattern, std::vector<engine::Ref<GridCell>> gridCells,
+                                float delay);
+    engine::Routine ResizeCell(engine::Vector2 targetScale, engine::Ref<GridCell> gridCell);
+
+private:
+    void PlayRemovalEffects(int colourIndex, engine::Vector3 position);
+    engine::GameObject* CloneAtRoot(const engine::Prefab& prefab);
+
+    GameBoard& board_;
+};
+
+}  // namespace game
