@@ -1,6 +1,7 @@
 #include "app/SceneSetup.h"
 
 #include "app/DragCommand.h"
+#include "app/ScreenCommands.h"
 #include "app/Script.h"
 #include "game/board/GameBoard.h"
 #include "game/scene/GameScene.h"
@@ -12,4 +13,7 @@ std::string SceneStartFailure() {
     return board != nullptr ? board->LevelError() : std::string();
 }
 
-void AddSceneCommands(app::Script& script) { app::DragCommand::Register(script); }
+void AddSceneCommands(app::Script& script) {
+    app::DragCommand::Register(script);
+    app::ScreenCommands::Register(script);
+}
