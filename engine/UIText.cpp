@@ -113,7 +113,28 @@ std::size_t ByteAt(const std::string& text, const Line& line, float x, float pix
     return std::string::npos;
 }
 
+float LabelPixelSize(const UIText& label, const Canvas* host) {
+    const float scaleY = host != nullptr ? label.transform().lossyScale().y / host->transform().lossyScale().y
+                                         : label.transform().lossyScale().y;
+    const float size = label.fontSize * std::fabs(scaleY);
+    return std::isfinite(size) ? size : label.fontSize;
+}
+
 }  // namespace
+
+Vector2 UIText::TextExtent() const {
+    if (text.empty() || fontSize <= 0.0F) {
+        return {};
+    }
+    const float pixelSize = LabelPixelSize(*this, canvas());
+    const std::vector<Line> lines = LayOut(text, pixelSize, bold, ReferenceSize().x);
+    float widest = 0.0F;
+    for (const Line& line : lines) {
+        widest = std::max(widest, TextMetrics::Width(std::string_view(text.data() + line.begin, line.end - line.begin),
+                                                     pixelSize, bold));
+    }
+    return {widest, TextMetrics::LineHeight(pixelSize, bold) * static_cast<float>(lines.size())};
+}
 
 void UIText::SetTextWithLinks(std::string_view markup) {
     links.clear();
@@ -151,8 +172,7 @@ int UIText::FindIntersectingLink(Vector2 screen) const {
     const Vector2 point = host->ScreenToReference(screen);
     const Vector2 center = ReferenceCenter();
     const Vector2 box = ReferenceSize();
-    const float scaleY = std::fabs(transform().lossyScale().y / host->transform().lossyScale().y);
-    const float pixelSize = fontSize * (std::isfinite(scaleY) ? scaleY : 1.0F);
+    const float pixelSize = LabelPixelSize(*this, host);
     const std::vector<Line> lines = LayOut(text, pixelSize, bold, box.x);
     const float lineHeight = TextMetrics::LineHeight(pixelSize, bold);
     const float top = center.y + lineHeight * static_cast<float>(lines.size()) * 0.5F;

@@ -39,6 +39,9 @@ public:
     // The index in `links` of the link drawn under a screen point (pixels, origin
     // bottom-left), or -1 when the point is on no link.
     int FindIntersectingLink(Vector2 screen) const;
+    // Width of the widest line and height of all lines as the text breaks in its box, in
+    // reference pixels: what a screen checks to know its text fits.
+    Vector2 TextExtent() const;
 };
 
 }  // namespace engine

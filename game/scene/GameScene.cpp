@@ -32,6 +32,7 @@
 #include "game/scene/PatternTemplate.h"
 #include "game/scene/PointTextTemplate.h"
 #include "game/scene/SceneLayout.h"
+#include "game/scene/ScreensScene.h"
 #include "game/services/GameUtility.h"
 
 namespace game {
@@ -445,6 +446,7 @@ GameScene::Objects GameScene::Build(engine::Scene& scene) {
     SetBoardSprites(*board);
     objects.gameBoard = board;
     objects.gameUtility = CreateAt(scene, "GameUtility", {0.0F, 0.0F, 0.0F})->AddComponent<GameUtility>();
+    ScreensScene::Build(scene, *board);
     return objects;
 }
 

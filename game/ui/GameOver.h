@@ -21,8 +21,7 @@ public:
     engine::UIText* currentScoreText = nullptr;
     engine::UIText* bestScoreText = nullptr;
 
-    int PreviousBestScore() const { return previousBestScore_; }
-    void SetPreviousBestScore(int value) { previousBestScore_ = value; }
+    int PreviousBestScore = 0;  // the best score as it stood when this game began
 
     void Show();
     void Dismiss();
@@ -35,9 +34,6 @@ public:
     void OnAddStar() {}
     void OnRemoveAd() {}
     void OnGameOverAnimCompleted();
-
-private:
-    int previousBestScore_ = 0;
 };
 
 }  // namespace game

@@ -14,7 +14,9 @@ class Home : public ScreenView {
 public:
     ::game::UIManager* UIManager = nullptr;
     engine::UIText* currentStarText = nullptr;
+    engine::UIText* bestScoreText = nullptr;  // refreshed whenever the screen comes up
 
+    void Start() override;
     void Show();
     void Dismiss();
     // The play control.

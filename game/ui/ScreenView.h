@@ -13,6 +13,9 @@ public:
 
     bool IsShow() const { return isShow_; }
 
+    // A screen the scene starts shown counts as shown.
+    void Awake() override { isShow_ = content != nullptr && content->activeSelf(); }
+
 protected:
     void SetShown(bool shown) {
         if (content != nullptr) {

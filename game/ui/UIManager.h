@@ -40,9 +40,13 @@ public:
     // The Android back key (Escape on the desktop): closes the screen on top, or pauses a
     // running game.
     void OnBackKey();
+    // The skip control of an offered update: play starts as it would have without the dialog.
+    void OnUpdateSkipped();
 
     engine::Routine StartGame();
     engine::Routine HideSplashScreen();
+    // Play starts, the splash fades and the home screen goes 0.3 s later.
+    engine::Routine BeginPlay();
 
     // Play has begun in this run (start-up reached play, or the home screen started it).
     bool IsPlayStarted() const { return isPlayStarted_; }

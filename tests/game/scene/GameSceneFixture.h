@@ -1,7 +1,7 @@
 // The whole game scene on the headless back end, with a fresh preference store in a temp
 // folder, a seeded random source and pointer helpers in world units. One frame runs the
-// board's start (board and three pieces); the fixture then lets the pieces' appear
-// animation finish so they can be dragged.
+// board's start; the fixture then waits for the start-up flow to begin play (board and
+// three pieces) and lets the pieces' appear animation finish so they can be dragged.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
+#include "engine/Settings.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "game/board/Cell.h"
 #include "game/board/GameBoard.h"
@@ -28,6 +29,8 @@
 #include "game/board/SpawnPoint.h"
 #include "game/model/Model.h"
 #include "game/scene/GameScene.h"
+#include "game/ui/Home.h"
+#include "game/ui/UIManager.h"
 
 namespace game::testing {
 
@@ -50,20 +53,32 @@ protected:
         engine::Application::SetPlatform(engine::RuntimePlatform::LinuxPlayer);
         engine::Random::Seed(3);
         scene_ = std::make_unique<engine::Scene>(&backend_);
+        // The installed version is current, so the start-up flow goes on to play.
+        engine::Settings::Override("versionCode=1");
         objects_ = GameScene::Build(*scene_);
         board_ = objects_.gameBoard;
         scene_->Frame();
+        WaitForPlay();
         Frames(kAppearFrames);
     }
 
     void TearDown() override {
         scene_.reset();
+        engine::Settings::Clear();
         engine::PlayerPrefs::Close();
         engine::Application::SetPlatform(engine::RuntimePlatform::LinuxPlayer);
         std::filesystem::remove_all(dataDir_);
     }
 
     void Frames(int count) { scene_->RunFrames(count); }
+
+    // Until the splash has had its time, play has begun and the home screen has gone.
+    void WaitForPlay() {
+        const UIManager* ui = board_->UIManager;
+        for (int i = 0; ui != nullptr && i < 600 && (!ui->IsPlayStarted() || ui->home->IsShow()); ++i) {
+            scene_->Frame();
+        }
+    }
 
     static engine::Vector2 Screen(engine::Vector2 world) {
         return engine::Camera::main()->WorldToScreenPoint(engine::Vector3(world.x, world.y, 0.0F)).xy();

@@ -9,6 +9,7 @@
 #include "engine/Animator.h"
 #include "engine/BoxCollider2D.h"
 #include "engine/ScreenCapture.h"
+#include "engine/Settings.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Texture.h"
 #include "game/audio/AudioManager.h"
@@ -150,6 +151,11 @@ float ColourDistance(engine::Color a, engine::Color b) {
 TEST_F(GameSceneTest, HeadlessScreenshotShowsTheBoardAndThePieces) {
     const std::filesystem::path shot = std::filesystem::temp_directory_path() / "bp-scene-screenshot.png";
     std::filesystem::remove(shot);
+    // The installed version is current, so the splash fades and the home screen goes once
+    // play has begun.
+    engine::Settings::Override("versionCode=1");
+    Frames(180);
+    engine::Settings::Clear();
     engine::ScreenCapture::CaptureScreenshot(shot);
     Frames(1);
     std::string error;

@@ -1,0 +1,26 @@
+#include "game/ui/ScreenTestSupport.h"
+
+#include "engine/NetworkReachability.h"
+#include "engine/Settings.h"
+
+namespace game::testing {
+
+void PinSyncNetwork(bool pinned);  // in ScreenTestSupportSync.cpp: engine::Network has its own enum
+
+PinnedDevice::~PinnedDevice() {
+    engine::Reachability::SetProbe({});
+    PinSyncNetwork(false);
+    engine::Settings::Clear();
+}
+
+void PinnedDevice::Set(bool online, int versionCode) {
+    const auto reach =
+        online ? engine::NetworkReachability::ReachableViaLocalAreaNetwork : engine::NetworkReachability::NotReachable;
+    engine::Reachability::SetProbe([reach] { return reach; });
+    PinSyncNetwork(true);
+    engine::Settings::Override("versionCode=" + std::to_string(versionCode));
+    // Posts go nowhere: the record in force stays the stored one.
+    engine::Settings::Override("backendBaseUrl=http://127.0.0.1:9/");
+}
+
+}  // namespace game::testing
