@@ -1,5 +1,6 @@
 #include "app/SceneSetup.h"
 
+#include "app/AutoplayCommand.h"
 #include "app/DragCommand.h"
 #include "app/ScreenCommands.h"
 #include "app/Script.h"
@@ -16,4 +17,5 @@ std::string SceneStartFailure() {
 void AddSceneCommands(app::Script& script) {
     app::DragCommand::Register(script);
     app::ScreenCommands::Register(script);
+    app::AutoplayCommand::Register(script);
 }
