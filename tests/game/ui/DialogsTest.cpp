@@ -37,6 +37,11 @@ TEST(UserConsentTest, AnswersReachTheListenerOnceAndCloseTheDialog) {
     consent->Show([&answers](bool agreed) { answers.push_back(agreed); });
     consent->OnAgreeUserConsent();
     EXPECT_EQ(answers, (std::vector<bool>{false, true}));
+
+    consent->Show(nullptr);  // no listener: an answer only closes the dialog
+    consent->OnAgreeUserConsent();
+    EXPECT_FALSE(consent->content->activeSelf());
+    EXPECT_EQ(answers.size(), 2U);
 }
 
 TEST(FixedRatioTest, ShrinksOnlyOnScreensNarrowerThanNineBySixteen) {

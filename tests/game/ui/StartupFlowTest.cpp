@@ -11,10 +11,14 @@
 #include "engine/Animator.h"
 #include "engine/Canvas.h"
 #include "engine/Scene.h"
+#include "engine/Settings.h"
 #include "engine/UIButton.h"
 #include "engine/UIImage.h"
 #include "engine/UIText.h"
 #include "engine/backend/headless/HeadlessBackend.h"
+#include "game/board/GameBoard.h"
+#include "game/board/Pattern.h"
+#include "game/scene/GameScene.h"
 #include "game/services/GameUtility.h"
 #include "game/storage/PreferenceManager.h"
 #include "game/storage/TempPreferenceStore.h"
@@ -255,6 +259,37 @@ TEST_F(StartupFlowTest, FromOpaqueTheNameGoesInHalfASecondAndTheSplashSoonAfter)
     EXPECT_NEAR(steps, 46, 2);  // 0.25 s more, and the frame that finds it transparent
     EXPECT_EQ(splashImage->color.a, 0.0F);
     EXPECT_EQ(overlay->color.a, 0.0F);
+}
+
+// In the game's scene: the dialog's controls as the player meets them.
+TEST(StartupFlowSceneTest, SkippingAnOfferedUpdateStartsPlayAndUpdateOpensTheStore) {
+    TempPreferenceStore store;
+    PinnedDevice device(true, 1);
+    engine::Settings::Override("storePagePrefix=https://store.example/details?id=");
+    engine::Settings::Override("packageIdentifier=com.example.blocks");
+    RecordValues record;
+    record.buildNumber = 2;  // a newer build is out; offline play is allowed, so it is only offered
+    PreferenceManager::SetGameData(RecordText(record));
+    engine::HeadlessBackend backend;
+    engine::Scene scene{&backend};
+    GameScene::Build(scene);
+    GameBoard* board = GameBoard::Instance();
+    UIManager* ui = board->UIManager;
+    scene.RunFrames(100);
+    ASSERT_TRUE(ui->appUpdate->IsShow());
+    EXPECT_FALSE(ui->IsPlayStarted());
+    EXPECT_TRUE(board->SpawnPatterns().empty()) << "no game starts under the dialog";
+
+    ui->appUpdate->upateNow->Click();
+    EXPECT_EQ(backend.openedUrls(), std::vector<std::string>{"https://store.example/details?id=com.example.blocks"});
+    ASSERT_TRUE(ui->appUpdate->skipNow->isActiveAndEnabled());
+    ui->appUpdate->skipNow->Click();
+    EXPECT_FALSE(ui->appUpdate->IsShow());
+    EXPECT_TRUE(ui->IsPlayStarted());
+    scene.RunFrames(60);
+    EXPECT_EQ(board->SpawnPatterns().size(), 3U);
+    EXPECT_FALSE(ui->home->IsShow());
+    EXPECT_FALSE(ui->splashView->activeSelf());
 }
 
 }  // namespace
