@@ -9,7 +9,6 @@
 // Usage: screenartgen [repository root or content dir]   (default: the current directory)
 
 #include <cairo.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <array>
@@ -20,6 +19,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <numbers>
 #include <stdexcept>
 #include <string>
@@ -478,8 +478,10 @@ struct Placed {
 // Shelf packing, tallest first; the atlas lists the sprites in their own order.
 std::vector<Placed> Pack(const std::vector<SpriteDef>& sprites, int& width, int& height) {
     std::vector<std::size_t> order(sprites.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return sprites[a].h > sprites[b].h; });
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return sprites[a].h > sprites[b].h; });
     std::vector<Placed> placed(sprites.size());
     int x = 0;
     int y = 0;
@@ -528,12 +530,18 @@ void Write(const std::vector<SpriteDef>& sprites, const fs::path& dir) {
     nlohmann::ordered_json atlas{{"texture", "Screens.png"}, {"pixelsPerUnit", PIXELS_PER_UNIT}};
     atlas["sprites"] = nlohmann::ordered_json::array();
     for (const Placed& p : placed) {
-        atlas["sprites"].push_back({{"name", p.sprite->name}, {"x", p.x}, {"y", p.y}, {"w", p.sprite->w},
-                                    {"h", p.sprite->h}, {"pivotX", 0.5}, {"pivotY", 0.5}});
+        atlas["sprites"].push_back({{"name", p.sprite->name},
+                                    {"x", p.x},
+                                    {"y", p.y},
+                                    {"w", p.sprite->w},
+                                    {"h", p.sprite->h},
+                                    {"pivotX", 0.5},
+                                    {"pivotY", 0.5}});
     }
     std::ofstream out(dir / "Screens.json", std::ios::binary | std::ios::trunc);
     out << atlas.dump(2) << "\n";
-    if (!out) throw std::runtime_error("could not write Screens.json");
+    if (!out)
+        throw std::runtime_error("could not write Screens.json");
     std::cout << "screenartgen: wrote " << png.string() << " (" << width << " x " << height << ", " << placed.size()
               << " sprites)\n";
 }

@@ -167,7 +167,13 @@ engine::AnimationClip ScaleClip(const std::string& name, std::vector<engine::Key
     return clip;
 }
 
-void SetSwitchSprites(SoundVibrationSwitches& switches, bool onFirst) {
+// The two switches' images, and their sprites in the order this screen reads them.
+void WireSwitches(SoundVibrationSwitches& switches, const RoundControl& sound, const RoundControl& vibration,
+                  bool onFirst) {
+    switches.soundBg = sound.background;
+    switches.soundIcon = sound.icon;
+    switches.vibrationBg = vibration.background;
+    switches.vibrationIcon = vibration.icon;
     switches.buttonBgSprites = {ScreenSprite("SwitchOff"), ScreenSprite("SwitchOn")};
     const auto ordered = [onFirst](const std::string& on, const std::string& off) {
         return onFirst ? std::array{ScreenSprite(on), ScreenSprite(off)}
@@ -177,14 +183,22 @@ void SetSwitchSprites(SoundVibrationSwitches& switches, bool onFirst) {
     switches.vibrationSprites = ordered("VibrationOn", "VibrationOff");
 }
 
+// A screen: its component on an object of its name, and the content it shows and hides,
+// starting with a shade over everything below.
+template <class T>
+T* BuildScreen(Scene& scene, Transform& canvas, const std::string& name) {
+    GameObject* root = Node(scene, name, canvas);
+    auto* screen = root->AddComponent<T>();
+    screen->content = Node(scene, "Content", root->transform());
+    Shade(scene, screen->content->transform(), "Shade");
+    return screen;
+}
+
 // --- Home ------------------------------------------------------------------------------
 
 Home* BuildHome(Scene& scene, Transform& canvas, AudioManager* audio) {
-    GameObject* root = Node(scene, "Home", canvas);
-    auto* home = root->AddComponent<Home>();
-    home->content = Node(scene, "Content", root->transform());
+    auto* home = BuildScreen<Home>(scene, canvas, "Home");
     Transform& content = home->content->transform();
-    Shade(scene, content, "Shade");
     GameObject* layout = Node(scene, "Layout", content);
     layout->AddComponent<FixedRatio>();
     Image(scene, layout->transform(), "Logo", ScreenSprite("AppName"), {0.0F, kLogoY}, {600.0F, 300.0F});
@@ -202,11 +216,8 @@ Home* BuildHome(Scene& scene, Transform& canvas, AudioManager* audio) {
 // --- Game over -------------------------------------------------------------------------
 
 GameOver* BuildGameOver(Scene& scene, Transform& canvas, AudioManager* audio) {
-    GameObject* root = Node(scene, "GameOver", canvas);
-    auto* gameOver = root->AddComponent<GameOver>();
-    gameOver->content = Node(scene, "Content", root->transform());
+    auto* gameOver = BuildScreen<GameOver>(scene, canvas, "GameOver");
     Transform& content = gameOver->content->transform();
-    Shade(scene, content, "Shade");
     GameObject* card = Card(scene, content, {600.0F, 800.0F}, "GAME OVER", nullptr);
     Transform& on = card->transform();
 
@@ -235,11 +246,7 @@ GameOver* BuildGameOver(Scene& scene, Transform& canvas, AudioManager* audio) {
                 [gameOver] { gameOver->OnShare(); });
     RoundButton(scene, on, "Rate", "RoundBlue", "RateIcon", {195.0F, rowY}, 110.0F, audio,
                 [gameOver] { gameOver->OnRateUs(); });
-    gameOver->soundBg = sound.background;
-    gameOver->soundIcon = sound.icon;
-    gameOver->vibrationBg = vibration.background;
-    gameOver->vibrationIcon = vibration.icon;
-    SetSwitchSprites(*gameOver, false);
+    WireSwitches(*gameOver, sound, vibration, false);
     WideButton(scene, on, "Restart", "Green", "PLAY AGAIN", {0.0F, -285.0F}, audio,
                [gameOver] { gameOver->OnRestart(); });
 
@@ -262,11 +269,8 @@ GameOver* BuildGameOver(Scene& scene, Transform& canvas, AudioManager* audio) {
 // --- Pause -----------------------------------------------------------------------------
 
 GamePause* BuildGamePause(Scene& scene, Transform& canvas, AudioManager* audio) {
-    GameObject* root = Node(scene, "GamePause", canvas);
-    auto* pause = root->AddComponent<GamePause>();
-    pause->content = Node(scene, "Content", root->transform());
+    auto* pause = BuildScreen<GamePause>(scene, canvas, "GamePause");
     Transform& content = pause->content->transform();
-    Shade(scene, content, "Shade");
     GameObject* card = Card(scene, content, {600.0F, 800.0F}, "PAUSED", nullptr);
     Transform& on = card->transform();
 
@@ -274,11 +278,7 @@ GamePause* BuildGamePause(Scene& scene, Transform& canvas, AudioManager* audio) 
                                      [pause] { pause->OnSoundChange(true); });
     RoundControl vibration = RoundButton(scene, on, "Vibration", "SwitchOn", "VibrationOn", {90.0F, 220.0F}, 120.0F,
                                          audio, [pause] { pause->OnVibrationChange(true); });
-    pause->soundBg = sound.background;
-    pause->soundIcon = sound.icon;
-    pause->vibrationBg = vibration.background;
-    pause->vibrationIcon = vibration.icon;
-    SetSwitchSprites(*pause, true);
+    WireSwitches(*pause, sound, vibration, true);
     WideButton(scene, on, "Resume", "Green", "RESUME", {0.0F, 60.0F}, audio, [pause] { pause->Dismiss(); });
     WideButton(scene, on, "Restart", "Blue", "RESTART", {0.0F, -65.0F}, audio, [pause] { pause->OnRestart(); });
     WideButton(scene, on, "HomeButton", "Blue", "HOME", {0.0F, -190.0F}, audio, [pause] { pause->OnHome(); });
@@ -292,11 +292,8 @@ GamePause* BuildGamePause(Scene& scene, Transform& canvas, AudioManager* audio) 
 // --- Update dialog ---------------------------------------------------------------------
 
 AppUpdate* BuildAppUpdate(Scene& scene, Transform& canvas, AudioManager* audio, UIManager* uiManager) {
-    GameObject* root = Node(scene, "AppUpdate", canvas);
-    auto* update = root->AddComponent<AppUpdate>();
-    update->content = Node(scene, "Content", root->transform());
+    auto* update = BuildScreen<AppUpdate>(scene, canvas, "AppUpdate");
     Transform& content = update->content->transform();
-    Shade(scene, content, "Shade");
     GameObject* card = Card(scene, content, {600.0F, 640.0F}, "", &update->title);
     update->title->fontSize = 38.0F;
     Transform& on = card->transform();
