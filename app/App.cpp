@@ -10,8 +10,10 @@
 #include "app/Script.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
+#include "engine/PrivateFolder.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
+#include "engine/ScreenCapture.h"
 #include "engine/Settings.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/backend/sdl/SdlBackend.h"
@@ -29,8 +31,7 @@ int UsageError(std::ostream& err, const std::string& message) {
 
 bool UseDataFolder(const std::filesystem::path& folder, std::ostream& err) {
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) {
+    if (!engine::MakePrivateFolder(folder, ec)) {
         err << kProgram << ": cannot make the data folder " << folder.string() << " (" << ec.message() << ")\n";
         return false;
     }
@@ -76,6 +77,9 @@ int App::Main(const std::vector<std::string>& arguments, std::ostream& out, std:
     if (line->dataDir && !UseDataFolder(*line->dataDir, err)) {
         return kExitFailure;
     }
+    if (line->contentDir) {
+        engine::Application::SetContentPath(*line->contentDir);
+    }
     if (!LoadSettings(*line, err)) {
         return kExitUsage;
     }
@@ -103,12 +107,19 @@ int App::Main(const std::vector<std::string>& arguments, std::ostream& out, std:
     if (script) {
         script->SetPointerSink(Script::SinkFor(*backend));
     }
+    engine::ScreenCapture::TakeFailures();  // what an earlier run left is not this run's
     RunLoop(scene, script.get(), line->frames);
-    if (const std::string failure = SceneStartFailure(); !failure.empty()) {
-        err << kProgram << ": " << failure << "\n";
-        return kExitFailure;
+    // What asked the game to end says how it ends.
+    if (const int code = engine::Application::QuitExitCode(); code != kExitOk) {
+        err << kProgram << ": " << engine::Application::QuitReason() << "\n";
+        return code;
     }
-    return kExitOk;
+    // A picture the script asked for and did not get fails the run that promised it.
+    const std::vector<std::string> captureFailures = engine::ScreenCapture::TakeFailures();
+    for (const std::string& failure : captureFailures) {
+        err << kProgram << ": screenshot: " << failure << "\n";
+    }
+    return captureFailures.empty() ? kExitOk : kExitFailure;
 }
 
 std::int64_t App::RunLoop(engine::Scene& scene, Script* script, std::optional<int> frameLimit) {

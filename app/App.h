@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/Application.h"
+
 namespace engine {
 class Scene;
 }
@@ -21,9 +23,9 @@ class App {
 public:
     App() = delete;
 
-    static constexpr int kExitOk = 0;
-    static constexpr int kExitFailure = 1;  // no window, no data folder
-    static constexpr int kExitUsage = 2;    // a bad option, setting or script line
+    static constexpr int kExitOk = engine::Application::kExitOk;
+    static constexpr int kExitFailure = engine::Application::kExitFailure;  // no window, no data folder, no level
+    static constexpr int kExitUsage = 2;                                    // a bad option, setting or script line
 
     // The arguments after the program name; answers the exit code.
     static int Main(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);

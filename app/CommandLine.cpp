@@ -5,6 +5,7 @@
 #include <limits>
 #include <map>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 namespace app {
@@ -57,6 +58,15 @@ bool ReadDataDir(CommandLine& line, const std::string& value, std::string* error
     return true;
 }
 
+bool ReadContentDir(CommandLine& line, const std::string& value, std::string* error) {
+    std::error_code ec;
+    if (value.empty() || !std::filesystem::is_directory(value, ec)) {
+        return Fail(error, "--content needs a folder that exists, not \"" + value + "\"");
+    }
+    line.contentDir = value;
+    return true;
+}
+
 bool ReadScript(CommandLine& line, const std::string& value, std::string* error) {
     if (value.empty()) {
         return Fail(error, "--script needs a file");
@@ -73,7 +83,7 @@ bool ReadSetting(CommandLine& line, const std::string& value, std::string* /*err
 const std::map<std::string, ValueReader, std::less<>>& OptionsWithValue() {
     static const std::map<std::string, ValueReader, std::less<>> options = {
         {"--data-dir", ReadDataDir}, {"--frames", ReadFrames}, {"--seed", ReadSeed},
-        {"--setting", ReadSetting},  {"--script", ReadScript},
+        {"--setting", ReadSetting},  {"--script", ReadScript}, {"--content", ReadContentDir},
     };
     return options;
 }
@@ -132,6 +142,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
 std::string CommandLine::Usage() {
     return "usage: blockpuzzle [options]\n"
            "  --data-dir DIR       keep the preference store and screenshots in DIR (made if missing)\n"
+           "  --content DIR        use the content folder DIR (level file, settings, sprites, sounds)\n"
+           "                       instead of the built-in one\n"
            "  --headless           run without a window; the clock steps 1/60 s a frame\n"
            "  --frames N           quit after N frames\n"
            "  --seed N             seed the random numbers (0 to 4294967295) for a repeatable game\n"

@@ -13,6 +13,7 @@ namespace app {
 class CommandLine {
 public:
     std::optional<std::filesystem::path> dataDir;
+    std::optional<std::filesystem::path> contentDir;  // a content folder in place of the built-in one
     bool headless = false;
     std::optional<int> frames;  // quit after this many frames
     std::optional<std::uint32_t> seed;

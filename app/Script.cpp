@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 #include <utility>
 
@@ -10,6 +9,7 @@
 #include "engine/Debug.h"
 #include "engine/Scene.h"
 #include "engine/ScreenCapture.h"
+#include "engine/TextFile.h"
 #include "engine/backend/EventQueue.h"
 
 namespace app {
@@ -19,6 +19,9 @@ namespace {
 // Sums of 1/60 steps drift a hair below the exact total; a wait must not take an extra
 // frame for it.
 constexpr double kTimeSlack = 1e-9;
+// Far beyond any hand-written script; a generated soak script of this size still reads in
+// a blink.
+constexpr std::size_t kMaxScriptBytes = 16U * 1024U * 1024U;
 
 bool Fail(std::string* error, std::string message) {
     if (error != nullptr) {
@@ -159,13 +162,12 @@ void Script::AddBuiltInCommands() {
 void Script::AddCommand(std::string name, Parser parser) { commands_[std::move(name)] = std::move(parser); }
 
 bool Script::Load(const std::filesystem::path& file, std::string* error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return Fail(error, "script " + file.string() + ": cannot be read");
+    std::string reason;
+    const std::optional<std::string> text = engine::ReadTextFile(file, kMaxScriptBytes, &reason);
+    if (!text) {
+        return Fail(error, "script " + file.string() + ": cannot be read (" + reason + ")");
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), file.string(), error);
+    return Parse(*text, file.string(), error);
 }
 
 bool Script::Parse(std::string_view text, std::string_view sourceName, std::string* error) {

@@ -1,33 +1,20 @@
-// The real game scene on the headless back end for the board and move benchmarks: a
-// preference store in a temp folder of its own, a seeded random source, the shipped piece
-// catalogue on a board of the asked size, and helpers that put placed cells on the board
-// and turn world points into the pointer's screen pixels. The board's Start and the
-// appear animation of the first pieces have run when the constructor returns.
+// The real game scene on the headless back end for the board and move benchmarks: the shared
+// game-scene harness (a data folder of its own, a seeded random source) with the shipped
+// piece catalogue on a board of the asked size, and helpers that put placed cells on the
+// board. The board's Start and the appear animation of the first pieces have run when the
+// constructor returns.
 #pragma once
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
-#include <memory>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
-#include <system_error>
-#include <utility>
 #include <vector>
 
 #include "engine/Animator.h"
-#include "engine/Application.h"
 #include "engine/BoxCollider2D.h"
-#include "engine/Camera.h"
-#include "engine/Math.h"
-#include "engine/PlayerPrefs.h"
-#include "engine/Random.h"
-#include "engine/Scene.h"
 #include "engine/SpriteRenderer.h"
-#include "engine/backend/headless/HeadlessBackend.h"
 #include "game/board/Cell.h"
 #include "game/board/GameBoard.h"
 #include "game/board/GridCell.h"
@@ -35,55 +22,26 @@
 #include "game/board/Plateform.h"
 #include "game/board/SpawnPoint.h"
 #include "game/model/Model.h"
-#include "game/scene/GameScene.h"
+#include "tests/support/GameSceneHarness.h"
 
 namespace bench {
 
-class BenchGame {
+class BenchGame : public testsupport::GameSceneHarness {
 public:
-    static constexpr int kAppearFrames = 20;  // the appear animation is 0.25 s
     static constexpr int kTemplateCells = 25;
 
-    explicit BenchGame(int boardSize, std::uint32_t seed = 11) {
-        static int counter = 0;
-        dataDir_ = std::filesystem::temp_directory_path() /
-                   ("bp-bench-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::create_directories(dataDir_);
-        engine::Application::SetPersistentDataPath(dataDir_);
-        engine::PlayerPrefs::Open(dataDir_ / engine::PlayerPrefs::kFileName);
-        engine::Random::Seed(seed);
-        game::Pattern::lastIndex = -1;
-
-        scene = std::make_unique<engine::Scene>(&backend);
-        objects = game::GameScene::Build(*scene);
-        board = objects.gameBoard;
-        board->levelTextOverride = LevelText(boardSize, &error);
-        scene->Frame();
-        scene->RunFrames(kAppearFrames);
+    explicit BenchGame(int boardSize, std::uint32_t seed = 11)
+        : GameSceneHarness(Options{seed, LevelText(boardSize), "bench"}) {
         if (board->GridCells().size() != static_cast<std::size_t>(boardSize * boardSize)) {
-            error += "the board was not built: " + board->LevelError();
+            error = "the board was not built: " + board->LevelError();
         }
     }
-
-    ~BenchGame() {
-        scene.reset();
-        engine::PlayerPrefs::Close();
-        std::error_code ignored;
-        std::filesystem::remove_all(dataDir_, ignored);
-    }
-
-    BenchGame(const BenchGame&) = delete;
-    BenchGame& operator=(const BenchGame&) = delete;
 
     bool ok() const { return error.empty(); }
     int BoardSize() const { return board->gridData ? board->gridData->noOfRow : 0; }
 
     game::GridCell* At(int x, int y) const {
         return board->GridCells().at(static_cast<std::size_t>(y * BoardSize() + x));
-    }
-
-    static engine::Vector2 Screen(engine::Vector2 world) {
-        return engine::Camera::main()->WorldToScreenPoint(engine::Vector3(world.x, world.y, 0.0F)).xy();
     }
 
     // Puts placed NORMAL cells on the given board cells, as pieces placed earlier would
@@ -158,20 +116,16 @@ public:
         return entries;
     }
 
-    engine::HeadlessBackend backend;
-    std::unique_ptr<engine::Scene> scene;
-    game::GameScene::Objects objects;
-    game::GameBoard* board = nullptr;
     std::string error;
 
 private:
     // The shipped catalogue on a square board of the asked size.
-    static std::string LevelText(int boardSize, std::string* error) {
-        std::string text = game::LoadLevelText(error);
+    static std::string LevelText(int boardSize) {
+        std::string ignored;
+        const std::string text = game::LoadLevelText(&ignored);
         nlohmann::json level = nlohmann::json::parse(text, nullptr, false);
         if (level.is_discarded() || !level.is_object()) {
-            *error += "the level file is not JSON";
-            return text;
+            return text;  // the board refuses it, and the constructor says so
         }
         level["noOfRow"] = boardSize;
         level["noOfColumn"] = boardSize;
@@ -222,8 +176,6 @@ private:
         }
         board->AllPatterns().push_back(piece);
     }
-
-    std::filesystem::path dataDir_;
 };
 
 }  // namespace bench

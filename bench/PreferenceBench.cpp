@@ -1,14 +1,12 @@
 // Cost of the preference store on a temporary file: 10,000 SetInt writes, each its own
 // committed transaction, and 10,000 GetInt reads.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "engine/PlayerPrefs.h"
+#include "tests/support/TempDataFolder.h"
 
 namespace {
 
@@ -17,25 +15,16 @@ constexpr int kDistinctKeys = 100;  // about as many keys as the game keeps
 
 class TempStore {
 public:
-    TempStore() : folder_(std::filesystem::temp_directory_path() / ("bp-prefs-bench-" + std::to_string(::getpid()))) {
-        std::filesystem::remove_all(folder_);
-        engine::PlayerPrefs::Open(folder_ / "prefs.sqlite");
+    TempStore() {
         for (int i = 0; i < kDistinctKeys; ++i) {
             keys_.push_back("key" + std::to_string(i));
         }
     }
-    ~TempStore() {
-        engine::PlayerPrefs::Close();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-    TempStore(const TempStore&) = delete;
-    TempStore& operator=(const TempStore&) = delete;
 
     const std::string& Key(int i) const { return keys_[static_cast<std::size_t>(i % kDistinctKeys)]; }
 
 private:
-    std::filesystem::path folder_;
+    const testsupport::TempDataFolder folder_{"prefs-bench"};
     std::vector<std::string> keys_;
 };
 

@@ -14,6 +14,8 @@ struct AppState {
     RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
     int targetFrameRate = 60;
     bool quit = false;
+    int exitCode = Application::kExitOk;
+    std::string quitReason;
 };
 AppState& State() {
     static AppState state;
@@ -44,8 +46,22 @@ void Application::OpenURL(const std::string& url) {
     }
     scene->backend()->OpenURL(url);
 }
-void Application::Quit() { State().quit = true; }
+void Application::Quit(int exitCode, std::string reason) {
+    AppState& state = State();
+    if (state.quit && state.exitCode != kExitOk) {
+        return;
+    }
+    state.quit = true;
+    state.exitCode = exitCode;
+    state.quitReason = std::move(reason);
+}
 bool Application::QuitRequested() { return State().quit; }
-void Application::ClearQuitRequest() { State().quit = false; }
+int Application::QuitExitCode() { return State().exitCode; }
+const std::string& Application::QuitReason() { return State().quitReason; }
+void Application::ClearQuitRequest() {
+    State().quit = false;
+    State().exitCode = kExitOk;
+    State().quitReason.clear();
+}
 
 }  // namespace engine

@@ -1,5 +1,5 @@
 // Facts about the running app: where its folders are, which platform it runs on, the
-// frame rate it asks for, and a quit request.
+// frame rate it asks for, and a quit request with its exit code and reason.
 #pragma once
 
 #include <filesystem>
@@ -32,8 +32,16 @@ public:
     // The system browser, through the active scene's back end.
     static void OpenURL(const std::string& url);
 
-    static void Quit();
+    static constexpr int kExitOk = 0;
+    static constexpr int kExitFailure = 1;
+
+    // Asks the app to end after this frame, with the exit code the program returns and the
+    // reason it prints when the code is not kExitOk. A failure is never overwritten by a
+    // later request, so the first reason to fail is the one the player sees.
+    static void Quit(int exitCode = kExitOk, std::string reason = {});
     static bool QuitRequested();
+    static int QuitExitCode();
+    static const std::string& QuitReason();
     static void ClearQuitRequest();
 };
 

@@ -12,9 +12,9 @@ Camera* Camera::main() {
         return nullptr;
     }
     Camera* found = nullptr;
-    scene->ForEachComponent([&found](Component& c) {
-        if (found == nullptr && c.isActiveAndEnabled()) {
-            found = dynamic_cast<Camera*>(&c);
+    scene->ForEachOf<Camera>([&found](Camera& camera) {
+        if (found == nullptr && camera.isActiveAndEnabled()) {
+            found = &camera;
         }
     });
     return found;

@@ -27,9 +27,11 @@ UIElement* TopmostUnder(const GameObject& object, Vector2 reference) {
     }
     const auto& components = object.components();
     for (auto it = components.rbegin(); it != components.rend(); ++it) {
-        auto* element = dynamic_cast<UIElement*>(it->get());
-        if (element != nullptr && element->raycastTarget && element->isActiveAndEnabled() &&
-            element->ContainsReferencePoint(reference)) {
+        if (!(*it)->Is(ComponentKind::UIElement)) {
+            continue;
+        }
+        auto* element = static_cast<UIElement*>(it->get());
+        if (element->raycastTarget && element->isActiveAndEnabled() && element->ContainsReferencePoint(reference)) {
             return element;
         }
     }
@@ -86,10 +88,9 @@ Canvas* Canvas::parentCanvas() const {
 
 void Canvas::CollectRootCanvases(const Scene& scene, std::vector<Canvas*>& out) {
     out.clear();
-    scene.ForEachComponent([&out](Component& c) {
-        if (auto* canvas = dynamic_cast<Canvas*>(&c);
-            canvas != nullptr && canvas->isActiveAndEnabled() && canvas->parentCanvas() == nullptr) {
-            out.push_back(canvas);
+    scene.ForEachOf<Canvas>([&out](Canvas& canvas) {
+        if (canvas.isActiveAndEnabled() && canvas.parentCanvas() == nullptr) {
+            out.push_back(&canvas);
         }
     });
     // Collected in creation order; an insertion sort keeps that order between equals and,

@@ -7,13 +7,16 @@
 //              and animators
 //   OnApplicationPause(bool) when the app goes to the background (true) or returns (false)
 //   OnDisable  when the object is deactivated, the component disabled, or before OnDestroy
-//   OnDestroy  at the end of the frame in which the object or component was destroyed, for
-//              a component that had its Awake
+//   OnDestroy  at the end of the frame in which the object or component was destroyed, or
+//              when the scene ends (newest component first), for a component that had its
+//              Awake
 // Components of a scene are called in creation order.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
+#include "engine/ComponentKind.h"
 #include "engine/Routine.h"
 
 namespace engine {
@@ -36,6 +39,13 @@ public:
     // Enabled, not destroyed, and its object active in the hierarchy.
     bool isActiveAndEnabled() const;
     bool destroyed() const { return destroyed_; }
+    // Unique in the run: a component handle tells this component from a later one that
+    // happens to get the same address.
+    std::uint64_t instanceId() const { return instanceId_; }
+    // Whether this is one of the engine's listed types (or a subclass of it).
+    bool Is(ComponentKind kind) const { return (kinds_ & KindBit(kind)) != 0; }
+    // Grows with every component added to the scene; ties in drawing order go by it.
+    std::size_t creationOrder() const { return sceneIndex_; }
 
     template <class T>
     T* GetComponent() const;
@@ -73,6 +83,8 @@ private:
     bool enabledCalled_ = false;  // OnEnable delivered and not yet matched by OnDisable
     bool destroyed_ = false;
     std::size_t sceneIndex_ = 0;  // place in the scene's creation-order list
+    std::uint64_t instanceId_ = 0;
+    ComponentKinds kinds_ = 0;
 };
 
 }  // namespace engine

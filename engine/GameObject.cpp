@@ -6,9 +6,26 @@
 
 namespace engine {
 
+namespace {
+std::uint64_t gNextComponentId = 1;
+}  // namespace
+
 GameObject* ResolveObject(ObjectHandle handle) {
-    Scene* scene = Scene::Active();
+    const Scene* scene = Scene::WithId(handle.scene);
     return scene != nullptr ? scene->Resolve(handle) : nullptr;
+}
+
+Component* ResolveComponent(ObjectHandle owner, std::uint64_t componentId) {
+    const GameObject* object = ResolveObject(owner);
+    if (object == nullptr) {
+        return nullptr;
+    }
+    for (const auto& c : object->components()) {
+        if (c->instanceId() == componentId) {
+            return c->destroyed() ? nullptr : c.get();
+        }
+    }
+    return nullptr;
 }
 
 GameObject::GameObject(Scene& scene, std::string name, ObjectHandle handle)
@@ -19,6 +36,7 @@ GameObject::~GameObject() = default;
 void GameObject::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->owner_ = this;
+    raw->instanceId_ = gNextComponentId++;
     raw->destroyed_ = destroyed_;
     components_.push_back(std::move(component));
     scene_->RegisterComponent(raw);

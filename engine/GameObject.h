@@ -120,10 +120,11 @@ inline Transform& Component::transform() const { return owner_->transform(); }
 template <class T>
 Ref<T>::Ref(T* component) : component_(component) {
     if (component != nullptr) {
-        if constexpr (std::is_same_v<T, GameObject>) {
+        if constexpr (std::is_same_v<std::remove_cv_t<T>, GameObject>) {
             handle_ = component->handle();
         } else {
             handle_ = component->gameObject().handle();
+            componentId_ = component->instanceId();
         }
     }
 }

@@ -29,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/JsonText.h"
 #include "engine/Math.h"
 
 namespace engine {
@@ -59,15 +60,8 @@ struct IsVector : std::false_type {};
 template <class T, class A>
 struct IsVector<std::vector<T, A>> : std::true_type {};
 
-inline std::string Found(const nlohmann::json& json) {
-    // A short sample of the offending value is enough to find it in the file.
-    constexpr std::size_t kSample = 40;
-    std::string text = json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    if (text.size() > kSample) {
-        text = text.substr(0, kSample) + "...";
-    }
-    return std::string(json.type_name()) + " " + text;
-}
+// The offending value, described without walking into it (it may be nested deep).
+inline std::string Found(const nlohmann::json& json) { return DescribeJsonValue(json); }
 
 inline bool Fail(ReadError& error, std::string message) {
     error.path.clear();
@@ -241,7 +235,7 @@ void FromJsonOrThrow(const nlohmann::json& json, T& value) {
 }  // namespace jsonrecord
 
 // The record in the text, or nullopt with the reason in *error (malformed JSON, a value
-// of the wrong type or out of range, a text that is not an object).
+// of the wrong type or out of range, a text that is not an object, nesting too deep).
 template <class T>
 std::optional<T> ParseRecord(std::string_view text, std::string* error) {
     auto fail = [error](std::string message) -> std::optional<T> {
@@ -250,19 +244,17 @@ std::optional<T> ParseRecord(std::string_view text, std::string* error) {
         }
         return std::nullopt;
     };
-    try {
-        const nlohmann::json json = nlohmann::json::parse(text);
-        T record{};
-        jsonrecord::ReadError readError;
-        if (!jsonrecord::ReadValue(json, record, readError)) {
-            return fail(readError.Describe());
-        }
-        return record;
-    } catch (const nlohmann::json::parse_error& e) {
-        return fail(std::string("malformed JSON: ") + e.what());
-    } catch (const std::exception& e) {
-        return fail(std::string("cannot read the JSON text: ") + e.what());
+    std::string parseError;
+    const std::optional<nlohmann::json> json = ParseJsonText(text, &parseError);
+    if (!json) {
+        return fail(std::move(parseError));
     }
+    T record{};
+    jsonrecord::ReadError readError;
+    if (!jsonrecord::ReadValue(*json, record, readError)) {
+        return fail(readError.Describe());
+    }
+    return record;
 }
 
 // Compact JSON of the record. Text that is not valid UTF-8 is written with replacement

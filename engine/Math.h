@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace engine {
@@ -108,6 +109,14 @@ inline Box2 TurnedBox(Vector2 min, Vector2 max, float degrees) {
         box.max = {std::max(box.max.x, x), std::max(box.max.y, y)};
     }
     return box;
+}
+
+// a + b held at the int limits: counters and scores read from a store that may hold any
+// value must not overflow (undefined behaviour) when one more is added.
+constexpr int SaturatingAdd(int a, int b) {
+    const long long sum = static_cast<long long>(a) + b;
+    return static_cast<int>(
+        std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 }  // namespace engine

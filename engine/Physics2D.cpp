@@ -13,14 +13,13 @@ BoxCollider2D* Physics2D::OverlapPoint(Vector2 world) {
     BoxCollider2D* best = nullptr;
     int bestOrder = 0;
     // Creation order, so ">=" lets the later collider win a tie.
-    scene->ForEachComponent([&](Component& component) {
-        auto* collider = dynamic_cast<BoxCollider2D*>(&component);
-        if (collider == nullptr || !collider->isActiveAndEnabled() || !collider->OverlapPoint(world)) {
+    scene->ForEachOf<BoxCollider2D>([&](BoxCollider2D& collider) {
+        if (!collider.isActiveAndEnabled() || !collider.OverlapPoint(world)) {
             return;
         }
-        const int order = collider->DrawingOrder();
+        const int order = collider.DrawingOrder();
         if (best == nullptr || order >= bestOrder) {
-            best = collider;
+            best = &collider;
             bestOrder = order;
         }
     });

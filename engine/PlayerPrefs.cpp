@@ -49,6 +49,8 @@ void PlayerPrefs::DeleteKey(std::string_view key) { OpenStore().Delete(key); }
 
 void PlayerPrefs::DeleteAll() { OpenStore().DeleteAll(); }
 
+void PlayerPrefs::RetryPendingWrites() { Store().RetryPendingWrites(); }
+
 void PlayerPrefs::Checkpoint() {
     if (Store().IsOpen()) {
         Store().Checkpoint();

@@ -3,7 +3,8 @@
 // write is committed before it returns. Used unopened, it opens the file in
 // Application::persistentDataPath() and follows that folder if it changes. A value of the
 // other kind under a key reads as the default. A damaged file is moved aside and a fresh
-// store begins; with no usable file at all the values live in memory for this run. Nothing
+// store begins; a file that can be read but not written gives its values and keeps changes
+// in memory; with no usable file at all the values live in memory for this run. Nothing
 // here throws. Credentials belong in SecureStore, never here.
 #pragma once
 
@@ -35,6 +36,9 @@ public:
     // Folds the store's write log into its file; the scene calls it when the app goes to
     // the background, where a phone may end the app without warning.
     static void Checkpoint();
+    // A write that met a file locked by another process waits in memory (and reads see it);
+    // the scene calls this once a frame to make it. Cheap when nothing waits.
+    static void RetryPendingWrites();
 };
 
 }  // namespace engine

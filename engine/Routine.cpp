@@ -4,7 +4,7 @@
 #include <exception>
 
 #include "engine/Debug.h"
-#include "engine/Scene.h"
+#include "engine/Time.h"
 
 namespace engine {
 
@@ -67,24 +67,21 @@ bool RoutineHandle::IsRunning() const { return detail::RoutineRunning(*this); }
 
 namespace detail {
 std::int64_t CurrentFrame() noexcept {
-    Scene* scene = Scene::Active();
-    return scene != nullptr ? scene->time().frameCount : 0;
+    const RoutineScheduler* scheduler = RoutineScheduler::Current();
+    return scheduler != nullptr && scheduler->clock() != nullptr ? scheduler->clock()->frameCount : 0;
 }
 double CurrentGameTime() noexcept {
-    Scene* scene = Scene::Active();
-    return scene != nullptr ? scene->time().time : 0.0;
+    const RoutineScheduler* scheduler = RoutineScheduler::Current();
+    return scheduler != nullptr && scheduler->clock() != nullptr ? scheduler->clock()->time : 0.0;
 }
 double CurrentRealTime() noexcept {
-    Scene* scene = Scene::Active();
-    return scene != nullptr ? scene->time().realtimeSinceStartup : 0.0;
+    const RoutineScheduler* scheduler = RoutineScheduler::Current();
+    return scheduler != nullptr && scheduler->clock() != nullptr ? scheduler->clock()->realtimeSinceStartup : 0.0;
 }
-bool RoutineRunning(RoutineHandle handle) noexcept {
-    Scene* scene = Scene::Active();
-    return scene != nullptr && handle && scene->routines().IsRunning(handle);
-}
+bool RoutineRunning(RoutineHandle handle) noexcept { return RoutineScheduler::IsRunningAnywhere(handle); }
 bool CurrentRoutineStopped() noexcept {
-    Scene* scene = Scene::Active();
-    return scene != nullptr && scene->routines().CurrentStopped();
+    const RoutineScheduler* scheduler = RoutineScheduler::Current();
+    return scheduler != nullptr && scheduler->CurrentStopped();
 }
 }  // namespace detail
 
@@ -94,7 +91,33 @@ namespace {
 constexpr double kWaitSlack = 1e-6;
 }  // namespace
 
-RoutineScheduler::~RoutineScheduler() { Clear(); }
+namespace {
+std::uint64_t gNextRoutineId = 1;
+RoutineScheduler* gCurrentScheduler = nullptr;
+
+std::vector<RoutineScheduler*>& LiveSchedulers() {
+    static std::vector<RoutineScheduler*> schedulers;
+    return schedulers;
+}
+}  // namespace
+
+RoutineScheduler::RoutineScheduler(const Time* clock) : clock_(clock) { LiveSchedulers().push_back(this); }
+
+RoutineScheduler::~RoutineScheduler() {
+    Clear();
+    auto& live = LiveSchedulers();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
+
+RoutineScheduler* RoutineScheduler::Current() { return gCurrentScheduler; }
+
+bool RoutineScheduler::IsRunningAnywhere(RoutineHandle handle) {
+    if (!handle) {
+        return false;
+    }
+    return std::any_of(LiveSchedulers().begin(), LiveSchedulers().end(),
+                       [handle](const RoutineScheduler* scheduler) { return scheduler->IsRunning(handle); });
+}
 
 void RoutineScheduler::Clear() {
     // Frames are destroyed after the list is emptied, so that a destructor in one of them that
@@ -117,7 +140,7 @@ RoutineHandle RoutineScheduler::Start(Routine routine, Component* owner) {
         return {};
     }
     auto entry = std::make_unique<Entry>();
-    entry->id = nextId_++;
+    entry->id = gNextRoutineId++;
     entry->handle = h;
     entry->owner = owner;
     Entry* raw = entry.get();
@@ -135,10 +158,13 @@ void RoutineScheduler::Resume(Entry& entry) {
     entry.begun = true;
     entry.running = true;
     Entry* outer = current_;
+    RoutineScheduler* outerScheduler = gCurrentScheduler;
     current_ = &entry;
+    gCurrentScheduler = this;
     ++depth_;
     entry.handle.resume();
     --depth_;
+    gCurrentScheduler = outerScheduler;
     current_ = outer;
     entry.running = false;
     if (entry.handle.done() || entry.stopRequested) {
@@ -158,9 +184,9 @@ void RoutineScheduler::WaitForOther(Entry& entry) {
     }
     if (Entry* other = Find(wait.other); other != nullptr && !other->finished) {
         other->waiters.push_back(entry.id);
-    } else {
+    } else if (!IsRunningAnywhere(wait.other)) {
         ready_.push_back(entry.id);
-    }
+    }  // else another scheduler runs it: the frame walk looks again each frame
 }
 
 // The loop that keeps the stack flat: deferred starts and routines whose awaited routine has
@@ -188,7 +214,7 @@ bool RoutineScheduler::IsReady(const Entry& entry) const {
         return true;
     }
     const RoutineWait& wait = entry.handle.promise().wait;
-    return wait.kind == RoutineWait::Kind::Routine && !IsRunning(wait.other);
+    return wait.kind == RoutineWait::Kind::Routine && !IsRunningAnywhere(wait.other);
 }
 
 void RoutineScheduler::StopEntry(Entry& entry) {
@@ -243,15 +269,14 @@ bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
 }
 
 std::size_t RoutineScheduler::RunningCount() const {
-    return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [](const auto& e) {
-        return !e->finished && !e->stopRequested;
-    }));
+    return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(),
+                                                  [](const auto& e) { return !e->finished && !e->stopRequested; }));
 }
 
 bool RoutineScheduler::IsDue(const Entry& entry, std::int64_t frame, double gameTime, double realTime) const {
     const RoutineWait& wait = entry.handle.promise().wait;
     if (wait.kind == RoutineWait::Kind::Routine) {
-        return !IsRunning(wait.other);
+        return !IsRunningAnywhere(wait.other);
     }
     if (frame <= wait.frame) {
         return false;
@@ -259,14 +284,10 @@ bool RoutineScheduler::IsDue(const Entry& entry, std::int64_t frame, double game
     switch (wait.kind) {
         case RoutineWait::Kind::None:
         case RoutineWait::Kind::Frame:
-        case RoutineWait::Kind::Routine:
-            return true;
-        case RoutineWait::Kind::GameTime:
-            return gameTime + kWaitSlack >= wait.until;
-        case RoutineWait::Kind::RealTime:
-            return realTime + kWaitSlack >= wait.until;
-        case RoutineWait::Kind::Predicate:
-            return !wait.predicate || wait.predicate();
+        case RoutineWait::Kind::Routine: return true;
+        case RoutineWait::Kind::GameTime: return gameTime + kWaitSlack >= wait.until;
+        case RoutineWait::Kind::RealTime: return realTime + kWaitSlack >= wait.until;
+        case RoutineWait::Kind::Predicate: return !wait.predicate || wait.predicate();
     }
     return true;
 }

@@ -31,6 +31,7 @@
 namespace engine {
 
 class Component;
+class Time;
 
 struct RoutineHandle {
     std::uint64_t id = 0;
@@ -44,8 +45,8 @@ struct RoutineHandle {
 struct RoutineWait {
     enum class Kind { None, Frame, GameTime, RealTime, Predicate, Routine };
     Kind kind = Kind::None;
-    std::int64_t frame = 0;   // the frame in which the wait began
-    double until = 0.0;       // game or real time at which the wait is over
+    std::int64_t frame = 0;  // the frame in which the wait began
+    double until = 0.0;      // game or real time at which the wait is over
     std::function<bool()> predicate;
     RoutineHandle other;
 };
@@ -83,7 +84,8 @@ private:
 };
 
 // The await_suspend bodies live in Routine.cpp: clang 14 at -O2 crashes while compiling a
-// routine that awaits in both branches of an if once they are inlined into it.
+// routine that awaits in both branches of an if once they are inlined into it. A wait reads
+// the clock of the scheduler that runs the routine, whichever scene is active.
 namespace detail {
 std::int64_t CurrentFrame() noexcept;
 double CurrentGameTime() noexcept;
@@ -130,10 +132,12 @@ struct RoutineAwaiter {
 };
 inline RoutineAwaiter operator co_await(RoutineHandle handle) { return RoutineAwaiter{handle}; }
 
-// Owns every running routine of a scene and resumes the due ones once a frame.
+// Owns every running routine of a scene and resumes the due ones once a frame. Routine ids
+// are unique in the run, so a handle is never mistaken for a routine of another scheduler.
 class RoutineScheduler {
 public:
-    RoutineScheduler() = default;
+    // The clock that waits are measured on (a scene's); without one every time reads 0.
+    explicit RoutineScheduler(const Time* clock = nullptr);
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
@@ -142,6 +146,11 @@ public:
     void Stop(RoutineHandle handle);
     void StopAllOf(const Component* owner);
     bool IsRunning(RoutineHandle handle) const;
+    // Whether any live scheduler runs this routine.
+    static bool IsRunningAnywhere(RoutineHandle handle);
+    // The scheduler whose routine body is executing right now, or null.
+    static RoutineScheduler* Current();
+    const Time* clock() const { return clock_; }
     // Whether the routine whose body is executing right now has been asked to stop.
     bool CurrentStopped() const { return current_ != nullptr && current_->stopRequested; }
     // Resumes every routine whose wait is over. Routines started during the walk have run to
@@ -178,8 +187,8 @@ private:
     const Entry* Find(RoutineHandle handle) const;
 
     std::vector<std::unique_ptr<Entry>> entries_;  // ascending ids
+    const Time* clock_;
     std::deque<std::uint64_t> ready_;  // to run from the loop: deferred starts, ended waits
-    std::uint64_t nextId_ = 1;
     int depth_ = 0;                    // routine bodies on the stack
     Entry* current_ = nullptr;         // the innermost of them
     bool runningReady_ = false;

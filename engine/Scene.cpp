@@ -6,12 +6,18 @@
 #include "engine/HttpClient.h"
 #include "engine/Messenger.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/SecureStore.h"
 
 namespace engine {
 
 namespace {
 Scene* gActive = nullptr;
 constexpr double kDefaultStep = 1.0 / 60.0;
+
+std::uint32_t NextSceneId() {
+    static std::uint32_t next = 1;
+    return next++;
+}
 
 // Every scene alive, oldest first: when the active one ends, the newest left takes over, and
 // a scene that ended earlier can never be handed back.
@@ -21,31 +27,74 @@ std::vector<Scene*>& LiveScenes() {
 }
 }  // namespace
 
-Scene::Scene(Backend* backend) : backend_(backend) {
+Scene::Scene(Backend* backend) : id_(NextSceneId()), backend_(backend) {
     LiveScenes().push_back(this);
     gActive = this;
 }
 
 Scene::~Scene() {
-    // Routine frames go first: they may hold pointers into components. No hooks run at
-    // teardown; the scene simply ends.
+    // While its components say goodbye, the static clock and input are this scene's.
+    Scene* previous = gActive;
+    gActive = this;
+    TearDown();
+    auto& live = LiveScenes();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    if (previous != this && std::find(live.begin(), live.end(), previous) != live.end()) {
+        gActive = previous;
+    } else {
+        gActive = live.empty() ? nullptr : live.back();
+    }
+}
+
+void Scene::TearDown() {
+    tearingDown_ = true;
+    // Routine frames go first: they may hold pointers into components.
     routines_.Clear();
+    // Everything counts as destroyed from here on: handles read null and no routine can start.
+    for (auto& slot : slots_) {
+        if (slot.object && !slot.object->destroyed_) {
+            MarkDestroyed(*slot.object);
+        }
+    }
+    // Newest first. A hook may add components or objects; they arrive destroyed and unwoken,
+    // and no hook reaches them.
+    for (std::size_t i = components_.size(); i-- > 0;) {
+        if (Component* c = components_[i]; c != nullptr) {
+            SendFarewell(*c);
+        }
+    }
+    routines_.Clear();
+    pendingObjectRemovals_.clear();
+    pendingComponentRemovals_.clear();
+    pendingAwake_.clear();
+    components_.clear();
+    roots_.clear();
     for (auto& slot : slots_) {
         if (slot.object) {
             slot.object->transform_.children_.clear();
             slot.object->transform_.parent_ = nullptr;
         }
     }
-    slots_.clear();
-    auto& live = LiveScenes();
-    live.erase(std::remove(live.begin(), live.end(), this), live.end());
-    if (gActive == this) {
-        gActive = live.empty() ? nullptr : live.back();
+    for (auto& list : byKind_) {
+        list.clear();
     }
+    slots_.clear();
 }
 
 Scene* Scene::Active() { return gActive; }
 void Scene::MakeActive() { gActive = this; }
+
+Scene* Scene::WithId(std::uint32_t id) {
+    if (gActive != nullptr && gActive->id_ == id) {
+        return gActive;
+    }
+    for (Scene* scene : LiveScenes()) {
+        if (scene->id_ == id) {
+            return scene;
+        }
+    }
+    return nullptr;
+}
 
 GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
     std::uint32_t index = 0;
@@ -58,11 +107,14 @@ GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
     }
     Slot& slot = slots_[index];
     slot.live = true;
-    slot.object = std::make_unique<GameObject>(*this, std::move(name), ObjectHandle{index, slot.generation});
+    slot.object = std::make_unique<GameObject>(*this, std::move(name), ObjectHandle{index, slot.generation, id_});
     GameObject* object = slot.object.get();
     roots_.push_back(&object->transform());
     if (parent != nullptr) {
         object->transform().SetParent(parent, false);
+    }
+    if (tearingDown_ && !object->destroyed_) {
+        MarkDestroyed(*object);  // made by a farewell hook: it goes with the rest
     }
     return object;
 }
@@ -77,7 +129,7 @@ GameObject* Scene::Instantiate(const Prefab& prefab, Transform* parent) {
 }
 
 GameObject* Scene::Resolve(ObjectHandle handle) const {
-    if (!handle || handle.index >= slots_.size()) {
+    if (!handle || handle.scene != id_ || handle.index >= slots_.size()) {
         return nullptr;
     }
     const Slot& slot = slots_[handle.index];
@@ -107,6 +159,19 @@ void Scene::MoveRootToEnd(Transform& transform) {
 void Scene::RegisterComponent(Component* component) {
     component->sceneIndex_ = components_.size();
     components_.push_back(component);
+    component->kinds_ = KindsOf(*component);
+    for (int kind = 0; kind < kComponentKindCount; ++kind) {
+        if ((component->kinds_ & KindBit(static_cast<ComponentKind>(kind))) != 0) {
+            byKind_[static_cast<std::size_t>(kind)].push_back(component);
+        }
+    }
+}
+
+void Scene::UnlistDestroyedKinds() {
+    // Before any destroyed component is freed; the lists never hold a dangling pointer.
+    for (auto& list : byKind_) {
+        std::erase_if(list, [](const Component* c) { return c->destroyed_; });
+    }
 }
 
 void Scene::BeginBuild() { ++buildDepth_; }
@@ -244,6 +309,7 @@ void Scene::RemovePendingComponents() {
             done.push_back(c);
         }
     }
+    UnlistDestroyedKinds();
     for (Component* c : done) {
         components_[c->sceneIndex_] = nullptr;
         c->owner_->RemoveComponent(c);
@@ -259,6 +325,7 @@ void Scene::RemovePendingObjects() {
             SendFarewell(*o->components_[i]);
         }
     }
+    UnlistDestroyedKinds();
     for (GameObject* o : objects) {
         for (const auto& c : o->components_) {
             components_[c->sceneIndex_] = nullptr;
@@ -375,12 +442,14 @@ void Scene::Frame() {
     AnimateAll(static_cast<float>(time_.deltaTime));
     // 7. LateUpdate
     CallHook(&Component::LateUpdate);
-    // 8. render, 9. captures and removals
+    // 8. render, 9. captures, removals and store writes a lock held back
     if (backend_ != nullptr) {
         backend_->Render(*this);
         backend_->EndFrame(*this);
     }
     RemoveDestroyed();
+    PlayerPrefs::RetryPendingWrites();
+    SecureStore::RetryPendingWrites();
 }
 
 void Scene::RunFrames(int count) {

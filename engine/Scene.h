@@ -1,6 +1,11 @@
 // The scene: owns every object, runs the frame in its fixed order (Frame()), and gives
 // access to the clock, the input and the routines. One scene is active at a time; the
-// static accessors of Time, Input and Random's callers read the active one.
+// static accessors of Time, Input and Random's callers read the active one. Handles and
+// routines do not: they belong to the scene that made them.
+//
+// When the scene ends, its routines stop and every component that woke gets OnDisable (if
+// enabled) and OnDestroy, newest first, so a single instance made early still stands while
+// the components that lean on it let go; then everything is freed.
 //
 // One frame, in this order (Frame):
 //   1. input events are read (touches, mouse, app pause/resume, quit), and messages
@@ -15,6 +20,7 @@
 //   9. end of frame: screen captures are written, destroyed objects are removed
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,6 +45,9 @@ public:
 
     static Scene* Active();
     void MakeActive();
+    // The live scene with this id, or null (ids are never reused in a run).
+    static Scene* WithId(std::uint32_t id);
+    std::uint32_t id() const { return id_; }
 
     Backend* backend() const { return backend_; }
     Time& time() { return time_; }
@@ -91,6 +100,16 @@ public:
             }
         }
     }
+    // Every live component of one of the engine's listed types (ComponentKind), in creation
+    // order, without looking at the rest of the scene.
+    template <class T, class F>
+    void ForEachOf(F&& f) const {
+        for (Component* c : byKind_[static_cast<std::size_t>(KindOfType<T>::value)]) {
+            if (!c->destroyed()) {
+                f(static_cast<T&>(*c));
+            }
+        }
+    }
     const std::vector<Transform*>& roots() const { return roots_; }
 
     // Runs one whole frame.
@@ -118,6 +137,7 @@ private:
     void RemovePendingObjects();
     void UnlinkForRemoval(Transform& transform);
     void CompactComponentList();
+    void UnlistDestroyedKinds();
     static void SendFarewell(Component& component);
 
     struct Slot {
@@ -126,6 +146,9 @@ private:
         bool live = false;
     };
 
+    void TearDown();
+
+    std::uint32_t id_;
     Backend* backend_;
     Time time_;
     Input input_;
@@ -133,13 +156,16 @@ private:
     std::vector<std::uint32_t> freeSlots_;
     std::vector<Transform*> roots_;
     std::vector<Component*> components_;  // creation order; null once removed
+    // Per listed kind, in creation order; destroyed ones leave before they are freed.
+    std::array<std::vector<Component*>, kComponentKindCount> byKind_;
     std::vector<GameObject*> pendingObjectRemovals_;
     std::vector<Component*> pendingComponentRemovals_;
     std::vector<Component*> pendingAwake_;
     int buildDepth_ = 0;
     bool quitRequested_ = false;
+    bool tearingDown_ = false;
     // Declared last so that routine frames die before the objects they point at.
-    RoutineScheduler routines_;
+    RoutineScheduler routines_{&time_};
 };
 
 }  // namespace engine

@@ -18,26 +18,36 @@ namespace {
 constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
 
 SqliteStore& Store() {
-    static SqliteStore store("credential store");
+    static SqliteStore store("credential store", /*secureDelete=*/true);
     return store;
 }
 
 // An existing file gets its mode put right (it may have been copied in, or made under a
-// loose umask); a missing one is made owner-only before SQLite ever writes to it.
+// loose umask); a missing one is made owner-only before SQLite ever writes to it. A link is
+// refused, never followed: it could point the secrets, or a mode change, anywhere.
 bool MakeOwnerOnly(const std::filesystem::path& file) {
     struct stat info {};
-    if (::stat(file.c_str(), &info) == 0) {
+    if (::lstat(file.c_str(), &info) == 0) {
+        if (!S_ISREG(info.st_mode)) {
+            Debug::LogError("credential store: " + file.string() + " is not a plain file (a link?); it is not used");
+            return false;
+        }
         if ((info.st_mode & 0777U) != kOwnerOnly) {
             Debug::LogWarning("credential store: " + file.string() + " was readable by others; made owner-only");
-            if (::chmod(file.c_str(), kOwnerOnly) != 0) {
+            const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+            const int failure = fd < 0 || ::fchmod(fd, kOwnerOnly) != 0 ? errno : 0;
+            if (fd >= 0) {
+                ::close(fd);
+            }
+            if (failure != 0) {
                 Debug::LogError("credential store: cannot make " + file.string() +
-                                " owner-only: " + std::generic_category().message(errno));
+                                " owner-only: " + std::generic_category().message(failure));
                 return false;
             }
         }
         return true;
     }
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kOwnerOnly);
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kOwnerOnly);
     if (fd < 0) {
         Debug::LogError("credential store: cannot create " + file.string() + ": " +
                         std::generic_category().message(errno));
@@ -57,7 +67,7 @@ bool PrepareCredentialFile(const std::filesystem::path& file) {
     for (const char* suffix : {"-wal", "-shm", "-journal"}) {
         const std::filesystem::path sidecar(file.string() + suffix);
         std::error_code ec;
-        if (std::filesystem::exists(sidecar, ec) && !MakeOwnerOnly(sidecar)) {
+        if (std::filesystem::exists(std::filesystem::symlink_status(sidecar, ec)) && !MakeOwnerOnly(sidecar)) {
             return false;
         }
     }
@@ -74,6 +84,8 @@ SqliteStore& OpenStore() {
 bool SecureStore::Open(const std::filesystem::path& file) { return Store().Open(file, PrepareCredentialFile); }
 
 void SecureStore::Close() { Store().Close(); }
+
+void SecureStore::RetryPendingWrites() { Store().RetryPendingWrites(); }
 
 std::filesystem::path SecureStore::path() { return Store().path(); }
 

@@ -1,9 +1,10 @@
 // The protected store for credentials (access tokens and the like), apart from the plain
 // preferences: credentials.sqlite in the app's data folder, readable and writable by its
 // owner only (mode 0600, set before any secret is written and checked again on every
-// open). Same behaviour as PlayerPrefs otherwise: every write committed before it returns,
-// opened on first use, nothing thrown. Values never reach the log; messages name the key
-// at most.
+// open; a link in its place is refused). Replaced values are overwritten on disk and its
+// write log is emptied after every write. Same behaviour as PlayerPrefs otherwise: every
+// write committed before it returns, opened on first use, nothing thrown. Values never
+// reach the log; messages name the key at most.
 #pragma once
 
 #include <filesystem>
@@ -28,6 +29,8 @@ public:
     static void SetString(std::string_view key, std::string_view value);
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);
+    // Writes a lock held back are retried; the scene calls it once a frame.
+    static void RetryPendingWrites();
 };
 
 }  // namespace engine

@@ -1,20 +1,23 @@
 #include "engine/Settings.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <sstream>
 #include <utility>
 
 #include "engine/Debug.h"
+#include "engine/JsonText.h"
+#include "engine/TextFile.h"
 
 namespace engine {
 
 namespace {
 
 using Values = std::map<std::string, nlohmann::json, std::less<>>;
+
+constexpr std::size_t kMaxSettingsFileBytes = 64U * 1024U;
 
 Values& Current() {
     static Values values;
@@ -38,6 +41,16 @@ void WarnUnreadable(std::string_view key, const nlohmann::json& value, const cha
     Debug::LogWarning("setting \"" + std::string(key) + "\" = " + shown + " is not " + wanted + "; using the default");
 }
 
+template <class T>
+std::optional<T> NumberFrom(std::string_view text) {
+    T number{};
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return number;
+}
+
 std::optional<int> IntegerFrom(const nlohmann::json& value) {
     if (value.is_number_integer()) {
         if (value.is_number_unsigned()) {
@@ -48,12 +61,7 @@ std::optional<int> IntegerFrom(const nlohmann::json& value) {
         return std::in_range<int>(number) ? std::optional<int>(static_cast<int>(number)) : std::nullopt;
     }
     if (value.is_string()) {
-        const auto& text = value.get_ref<const std::string&>();
-        int number = 0;
-        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
-        if (ec == std::errc() && end == text.data() + text.size() && !text.empty()) {
-            return number;
-        }
+        return NumberFrom<int>(value.get_ref<const std::string&>());
     }
     return std::nullopt;
 }
@@ -77,24 +85,66 @@ std::optional<bool> FlagFrom(const nlohmann::json& value) {
     return std::nullopt;
 }
 
+// An override takes the kind of the value it replaces, so a getter never meets a value of
+// a kind the shipped file did not have.
+std::optional<nlohmann::json> ValueLike(const nlohmann::json& shipped, std::string_view text) {
+    if (shipped.is_string()) {
+        return nlohmann::json(std::string(text));
+    }
+    if (shipped.is_boolean()) {
+        if (text == "true" || text == "false") {
+            return nlohmann::json(text == "true");
+        }
+        return std::nullopt;
+    }
+    if (shipped.is_number_integer()) {
+        if (const auto number = NumberFrom<std::int64_t>(text)) {
+            return nlohmann::json(*number);
+        }
+        return std::nullopt;
+    }
+    const auto number = NumberFrom<double>(text);
+    if (number && std::isfinite(*number)) {
+        return nlohmann::json(*number);
+    }
+    return std::nullopt;
+}
+
+std::string KindOf(const nlohmann::json& shipped) {
+    if (shipped.is_boolean()) {
+        return "true or false";
+    }
+    return shipped.is_number_integer() ? "a whole number" : "a number";
+}
+
+std::string KnownKeys() {
+    if (Current().empty()) {
+        return " (no settings are loaded)";
+    }
+    std::string keys;
+    for (const auto& [key, value] : Current()) {
+        keys += (keys.empty() ? "" : ", ") + key;
+    }
+    return " (known: " + keys + ")";
+}
+
 }  // namespace
 
 bool Settings::Load(const std::filesystem::path& file, std::string* error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return Fail(error, "cannot read the settings file " + file.string());
+    std::string reason;
+    const std::optional<std::string> text = ReadTextFile(file, kMaxSettingsFileBytes, &reason);
+    if (!text) {
+        return Fail(error, "cannot read the settings file " + file.string() + ": " + reason);
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    const nlohmann::json parsed = nlohmann::json::parse(text.str(), nullptr, false);
-    if (parsed.is_discarded()) {
-        return Fail(error, file.string() + " is not valid JSON");
+    const std::optional<nlohmann::json> parsed = ParseJsonText(*text, &reason);
+    if (!parsed) {
+        return Fail(error, file.string() + " is not valid JSON: " + reason);
     }
-    if (!parsed.is_object()) {
+    if (!parsed->is_object()) {
         return Fail(error, file.string() + " must hold one JSON object of settings");
     }
     Values values;
-    for (const auto& [key, value] : parsed.items()) {
+    for (const auto& [key, value] : parsed->items()) {
         if (!value.is_string() && !value.is_number() && !value.is_boolean()) {
             return Fail(error, file.string() + ": setting \"" + key + "\" must be a text, a number or true/false");
         }
@@ -112,7 +162,18 @@ bool Settings::Override(std::string_view assignment, std::string* error) {
     if (equals == 0) {
         return Fail(error, "a setting needs a key before '=' in \"" + std::string(assignment) + "\"");
     }
-    Current()[std::string(assignment.substr(0, equals))] = std::string(assignment.substr(equals + 1));
+    const std::string key(assignment.substr(0, equals));
+    const auto known = Current().find(key);
+    if (known == Current().end()) {
+        return Fail(error, "unknown setting \"" + key + "\"" + KnownKeys());
+    }
+    const std::string_view text = assignment.substr(equals + 1);
+    std::optional<nlohmann::json> value = ValueLike(known->second, text);
+    if (!value) {
+        return Fail(error,
+                    "setting \"" + key + "\" needs " + KindOf(known->second) + ", not \"" + std::string(text) + "\"");
+    }
+    known->second = std::move(*value);
     return true;
 }
 

@@ -19,8 +19,9 @@ public:
     // Replaces every setting with those of the file. False, with the reason in *error and
     // the settings unchanged, when it cannot be read or is not a flat object.
     static bool Load(const std::filesystem::path& file, std::string* error = nullptr);
-    // "key=value": the value is the text after the first '=', kept as text. False with the
-    // reason in *error when there is no '=' or no key.
+    // "key=value": the value is the text after the first '='. The key must be one the file
+    // holds and the value must read as that key's kind there (a text takes anything, a whole
+    // number an integer, a flag true or false). False with the reason in *error otherwise.
     static bool Override(std::string_view assignment, std::string* error = nullptr);
     static void Clear();
 

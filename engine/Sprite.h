@@ -19,10 +19,13 @@ struct PixelRect {
 
 class Sprite {
 public:
-    Sprite(std::string name, std::shared_ptr<Texture> texture, PixelRect region, Vector2 pivot,
-           float pixelsPerUnit)
-        : name_(std::move(name)), texture_(std::move(texture)), region_(region), pivot_(pivot),
-          pixelsPerUnit_(pixelsPerUnit) {}
+    Sprite(std::string name, std::shared_ptr<Texture> texture, PixelRect region, Vector2 pivot, float pixelsPerUnit)
+        : name_(std::move(name)),
+          texture_(std::move(texture)),
+          region_(region),
+          pivot_(pivot),
+          pixelsPerUnit_(pixelsPerUnit),
+          opaque_(texture_ != nullptr && texture_->RegionOpaque(region.x, region.y, region.w, region.h)) {}
 
     const std::string& name() const { return name_; }
     const std::shared_ptr<Texture>& texture() const { return texture_; }
@@ -30,6 +33,8 @@ public:
     // 0..1 of the region, y measured upwards from the region's bottom.
     Vector2 pivot() const { return pivot_; }
     float pixelsPerUnit() const { return pixelsPerUnit_; }
+    // No pixel of the region lets anything show through: it is drawn without blending.
+    bool opaque() const { return opaque_; }
     // Size in world units at scale 1.
     Vector2 size() const {
         return {static_cast<float>(region_.w) / pixelsPerUnit_, static_cast<float>(region_.h) / pixelsPerUnit_};
@@ -41,6 +46,7 @@ private:
     PixelRect region_;
     Vector2 pivot_;
     float pixelsPerUnit_;
+    bool opaque_;
 };
 
 using SpritePtr = std::shared_ptr<const Sprite>;

@@ -1,12 +1,15 @@
 #include "engine/SpriteSheet.h"
 
-#include <fstream>
+#include <cmath>
+#include <cstdint>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <type_traits>
 
 #include "engine/Application.h"
 #include "engine/Debug.h"
+#include "engine/JsonText.h"
+#include "engine/TextFile.h"
 
 namespace engine {
 
@@ -31,27 +34,28 @@ std::shared_ptr<SpriteSheet> Fail(const std::string& message, std::string* error
     return nullptr;
 }
 
-bool ReadText(const std::filesystem::path& file, std::string& text) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
-    return true;
-}
+constexpr std::size_t kMaxAtlasBytes = 1024U * 1024U;
+// Positions and sizes in pixels fit any texture we decode, with room to spare.
+constexpr double kMaxPixelCoordinate = 1 << 20;
+constexpr double kMaxPivotOrScale = 1e6;
 
+// A missing key keeps the default. An integer field takes only a JSON integer within
+// [low, high], a float field any finite number within it: a value converted blindly could
+// wrap (4294967376 reads as 80) or be undefined.
 template <class T>
-bool ReadField(const nlohmann::json& object, const char* key, T& value) {
+bool ReadField(const nlohmann::json& object, const char* key, T& value, double low, double high) {
     const auto it = object.find(key);
     if (it == object.end()) {
-        return true;  // a missing key keeps the default
+        return true;
     }
-    if (!it->is_number()) {
+    if (std::is_integral_v<T> ? !it->is_number_integer() : !it->is_number()) {
         return false;
     }
-    value = it->get<T>();
+    const double number = it->get<double>();
+    if (!std::isfinite(number) || number < low || number > high) {
+        return false;
+    }
+    value = static_cast<T>(std::is_integral_v<T> ? static_cast<double>(it->get<std::int64_t>()) : number);
     return true;
 }
 
@@ -64,9 +68,15 @@ std::string ParseSprite(const nlohmann::json& entry, const std::shared_ptr<Textu
     const std::string name = entry["name"].get<std::string>();
     PixelRect rect;
     Vector2 pivot{0.5F, 0.5F};
-    if (!ReadField(entry, "x", rect.x) || !ReadField(entry, "y", rect.y) || !ReadField(entry, "w", rect.w) ||
-        !ReadField(entry, "h", rect.h) || !ReadField(entry, "pivotX", pivot.x) || !ReadField(entry, "pivotY", pivot.y)) {
-        return "sprite " + name + " has a field that is not a number";
+    const auto pixels = [&entry](const char* key, int& value) {
+        return ReadField(entry, key, value, -kMaxPixelCoordinate, kMaxPixelCoordinate);
+    };
+    const auto pivotField = [&entry](const char* key, float& value) {
+        return ReadField(entry, key, value, -kMaxPivotOrScale, kMaxPivotOrScale);
+    };
+    if (!pixels("x", rect.x) || !pixels("y", rect.y) || !pixels("w", rect.w) || !pixels("h", rect.h) ||
+        !pivotField("pivotX", pivot.x) || !pivotField("pivotY", pivot.y)) {
+        return "sprite " + name + " has a field that is not a number in range (whole pixels for x, y, w, h)";
     }
     if (rect.w <= 0 || rect.h <= 0 || rect.x < 0 || rect.y < 0 || rect.x > texture->width() - rect.w ||
         rect.y > texture->height() - rect.h) {
@@ -79,14 +89,18 @@ std::string ParseSprite(const nlohmann::json& entry, const std::shared_ptr<Textu
 std::shared_ptr<SpriteSheet> LoadFromDisk(const std::string& name, std::string* error) {
     const std::filesystem::path folder = Application::contentPath() / "sprites";
     const std::filesystem::path atlasFile = folder / (name + ".json");
-    std::string text;
-    if (!ReadText(atlasFile, text)) {
-        return Fail("sprite sheet " + name + " not found: " + atlasFile.string(), error);
+    std::string reason;
+    const std::optional<std::string> text = ReadTextFile(atlasFile, kMaxAtlasBytes, &reason);
+    if (!text) {
+        return Fail("sprite sheet " + name + " not found: " + atlasFile.string() + " (" + reason + ")", error);
     }
-    const nlohmann::json atlas = nlohmann::json::parse(text, nullptr, false);
-    if (atlas.is_discarded() || !atlas.is_object()) {
-        return Fail("sprite sheet " + name + ": " + atlasFile.string() + " is not a JSON object", error);
+    const std::optional<nlohmann::json> parsed = ParseJsonText(*text, &reason);
+    if (!parsed || !parsed->is_object()) {
+        return Fail("sprite sheet " + name + ": " + atlasFile.string() + " is not a JSON object" +
+                        (parsed ? std::string() : " (" + reason + ")"),
+                    error);
     }
+    const nlohmann::json& atlas = *parsed;
     std::string textureName = name + ".png";
     if (const auto it = atlas.find("texture"); it != atlas.end()) {
         if (!it->is_string() || !IsPlainFileName(it->get<std::string>())) {
@@ -95,7 +109,7 @@ std::shared_ptr<SpriteSheet> LoadFromDisk(const std::string& name, std::string* 
         textureName = it->get<std::string>();
     }
     float pixelsPerUnit = 100.0F;
-    if (!ReadField(atlas, "pixelsPerUnit", pixelsPerUnit) || !(pixelsPerUnit > 0.0F)) {
+    if (!ReadField(atlas, "pixelsPerUnit", pixelsPerUnit, 0.0, kMaxPivotOrScale) || !(pixelsPerUnit > 0.0F)) {
         return Fail("sprite sheet " + name + ": \"pixelsPerUnit\" must be a positive number", error);
     }
     const auto sprites = atlas.find("sprites");

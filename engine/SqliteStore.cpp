@@ -2,21 +2,27 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <ctime>
 #include <set>
 #include <system_error>
 
 #include "engine/Debug.h"
+#include "engine/PrivateFolder.h"
 
 namespace engine {
 
 namespace {
 
 constexpr int kWritesPerForcedCheckpoint = 4000;
-
-
-constexpr int kBusyTimeoutMs = 1000;
+// A frame may lose a millisecond to a lock held by another process, never more: the write
+// then waits in memory for a later frame.
+constexpr int kBusyTimeoutMs = 1;
+// Closing happens at the end of the run, where a short wait for the lock is worth it.
+constexpr int kCloseBusyTimeoutMs = 250;
+// Killed runs never fold their log; the next start does once it has grown this large.
+constexpr std::uintmax_t kLargeLogBytes = 1024U * 1024U;
 
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs ("
@@ -36,6 +42,27 @@ constexpr std::array<const char*, 5> kStatementSql = {
 };
 
 const std::set<std::string> kColumns = {"key", "kind", "int_value", "text_value"};
+
+bool IsBusyCode(int code) {
+    const int primary = code & 0xFF;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// A path inside a "file:" URI, with the characters a URI gives a meaning to escaped.
+std::string FileUri(const std::filesystem::path& file, const char* query) {
+    std::string uri = "file:";
+    for (const char c : file.string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            constexpr char kHex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += kHex[(static_cast<unsigned char>(c) >> 4) & 0xF];
+            uri += kHex[static_cast<unsigned char>(c) & 0xF];
+        } else {
+            uri += c;
+        }
+    }
+    return uri + query;
+}
 
 // NOTADB and CORRUPT mean the file itself is bad; anything else (locked, read-only, no
 // space) is a passing condition, and a good store must not be moved aside for it.
@@ -91,7 +118,8 @@ std::filesystem::path FreeDamagedName(const std::filesystem::path& file) {
 
 }  // namespace
 
-SqliteStore::SqliteStore(std::string label) : label_(std::move(label)) {}
+SqliteStore::SqliteStore(std::string label, bool secureDelete)
+    : label_(std::move(label)), secureDelete_(secureDelete) {}
 
 SqliteStore::~SqliteStore() { Close(); }
 
@@ -114,15 +142,17 @@ bool SqliteStore::OpenAs(const std::filesystem::path& file, const PrepareFile& p
     std::string reason;
     std::error_code ec;
     if (file.has_parent_path()) {
-        std::filesystem::create_directories(file.parent_path(), ec);
+        MakePrivateFolder(file.parent_path(), ec);
     }
     Verdict verdict = Verdict::Unavailable;
+    bool triedFile = false;
     if (ec) {
         reason = "cannot create the folder " + file.parent_path().string() + ": " + ec.message();
     } else if (prepare && !prepare(file)) {
         reason = "the file could not be prepared";
     } else {
         verdict = OpenFile(file, &reason);
+        triedFile = true;
     }
     if (verdict == Verdict::Damaged) {
         MoveAside(file, reason);
@@ -133,13 +163,58 @@ bool SqliteStore::OpenAs(const std::filesystem::path& file, const PrepareFile& p
     if (verdict == Verdict::Usable) {
         return true;
     }
+    // A file that opened but cannot take writes (read-only file or folder, a lock on the
+    // whole file) still holds the player's values: start from them, not from nothing.
+    if (triedFile && verdict != Verdict::Damaged &&
+        (verdict == Verdict::ReadOnly || std::filesystem::is_regular_file(file, ec))) {
+        Debug::LogError(label_ + ": cannot write " + file.string() + " (" + reason +
+                        "); its values are used and changes are kept in memory for this run");
+        if (OpenInMemory()) {
+            CopyReadableFile(file);
+        }
+        return false;
+    }
     Debug::LogError(label_ + ": cannot use " + file.string() + " (" + reason +
                     "); values are kept in memory and are lost when the app ends");
     OpenInMemory();
     return false;
 }
 
+void SqliteStore::CopyReadableFile(const std::filesystem::path& file) {
+    // Read as it is first (with its log); a folder where SQLite cannot even keep the log's
+    // index is read as the main file lies on disk.
+    for (const char* query : {"?mode=ro", "?immutable=1"}) {
+        sqlite3* source = nullptr;
+        const std::string uri = FileUri(file, query);
+        sqlite3_stmt* rows = nullptr;
+        const bool readable =
+            sqlite3_open_v2(uri.c_str(), &source, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(source, "SELECT key, kind, int_value, text_value FROM prefs", -1, &rows, nullptr) ==
+                SQLITE_OK;
+        int code = readable ? sqlite3_step(rows) : SQLITE_ERROR;
+        for (; code == SQLITE_ROW; code = sqlite3_step(rows)) {
+            const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(rows, 0));
+            Row row;
+            row.kind = static_cast<Kind>(sqlite3_column_int(rows, 1));
+            row.number = sqlite3_column_int64(rows, 2);
+            if (const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(rows, 3)); text != nullptr) {
+                row.text.assign(text, static_cast<std::size_t>(sqlite3_column_bytes(rows, 3)));
+            }
+            if (key != nullptr && (row.kind == Kind::Integer || row.kind == Kind::Text)) {
+                Apply(key, row);
+            }
+        }
+        sqlite3_finalize(rows);
+        sqlite3_close(source);
+        if (code == SQLITE_DONE) {
+            return;
+        }
+    }
+    Debug::LogError(label_ + ": the values of " + file.string() + " cannot be read either; starting from none");
+}
+
 void SqliteStore::Close() {
+    FlushBeforeClose();
     for (sqlite3_stmt*& statement : statements_) {
         sqlite3_finalize(statement);
         statement = nullptr;
@@ -150,6 +225,20 @@ void SqliteStore::Close() {
     db_ = nullptr;
     path_.clear();
     openedExplicitly_ = false;
+    pending_ = {};
+    busyReported_ = false;
+}
+
+void SqliteStore::FlushBeforeClose() {
+    if (db_ == nullptr || pending_.empty()) {
+        return;
+    }
+    sqlite3_busy_timeout(db_, kCloseBusyTimeoutMs);
+    RetryPendingWrites();
+    if (!pending_.empty()) {
+        Debug::LogError(label_ + ": " + path_.string() +
+                        " stayed locked by another process; the changes waiting for it are lost");
+    }
 }
 
 SqliteStore::Verdict SqliteStore::OpenFile(const std::filesystem::path& file, std::string* reason) {
@@ -167,7 +256,16 @@ SqliteStore::Verdict SqliteStore::OpenFile(const std::filesystem::path& file, st
         return verdict;
     }
     path_ = file;
+    CheckpointLargeLog(file);
     return Verdict::Usable;
+}
+
+void SqliteStore::CheckpointLargeLog(const std::filesystem::path& file) {
+    std::error_code ec;
+    const std::uintmax_t logBytes = std::filesystem::file_size(Sidecar(file, "-wal"), ec);
+    if (!ec && logBytes > kLargeLogBytes) {
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    }
 }
 
 SqliteStore::Verdict SqliteStore::Failure(std::string* reason) const {
@@ -189,7 +287,9 @@ SqliteStore::Verdict SqliteStore::ConfigureAndCheck(std::string* reason) {
     // Checked before anything is written: a file that is not ours must be moved aside
     // exactly as it was found.
     sqlite3_stmt* check = nullptr;
-    if (sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK) {
+    // The full check: the quick one passes rows out of key order, where a write would go to
+    // a second row and a read would keep finding the old one.
+    if (sqlite3_prepare_v2(db_, "PRAGMA integrity_check(1)", -1, &check, nullptr) != SQLITE_OK) {
         return Failure(reason);
     }
     const int code = sqlite3_step(check);
@@ -200,12 +300,20 @@ SqliteStore::Verdict SqliteStore::ConfigureAndCheck(std::string* reason) {
         return Failure(reason);
     }
     if (result != "ok") {
-        *reason = "the quick check found: " + result;
+        *reason = "the integrity check found: " + result;
         return Verdict::Damaged;
     }
     const Verdict shape = CheckShape(reason);
     if (shape != Verdict::Usable) {
         return shape;
+    }
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        *reason = "the file is read-only";
+        return Verdict::ReadOnly;
+    }
+    // Deleted and replaced values are overwritten in the file, not left in free pages.
+    if (secureDelete_ && !Exec("PRAGMA secure_delete=ON")) {
+        return Failure(reason);
     }
     // In WAL mode a commit is in the log file before the write returns, so an app that is
     // killed loses nothing it stored. NORMAL leaves the disk sync to checkpoints: a power
@@ -215,8 +323,7 @@ SqliteStore::Verdict SqliteStore::ConfigureAndCheck(std::string* reason) {
     // log, stalling that frame by 10-17 ms every few hundred moves; the log is folded in
     // when the app goes to the background instead (Checkpoint), or after many writes.
     if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=NORMAL") ||
-        !Exec("PRAGMA wal_autocheckpoint=0") || !Exec(kCreateTable) ||
-        !PrepareStatements()) {
+        !Exec("PRAGMA wal_autocheckpoint=0") || !Exec(kCreateTable) || !PrepareStatements()) {
         return Failure(reason);
     }
     return Verdict::Usable;
@@ -224,17 +331,30 @@ SqliteStore::Verdict SqliteStore::ConfigureAndCheck(std::string* reason) {
 
 SqliteStore::Verdict SqliteStore::CheckShape(std::string* reason) {
     sqlite3_stmt* columns = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT name FROM pragma_table_info('prefs')", -1, &columns, nullptr) != SQLITE_OK) {
+    // An extra column a row can leave out (nullable or with a default) does not stop our
+    // writes; one that must be filled does.
+    if (sqlite3_prepare_v2(db_,
+                           "SELECT name, \"notnull\" AND dflt_value IS NULL AND pk = 0 FROM pragma_table_info('prefs')",
+                           -1, &columns, nullptr) != SQLITE_OK) {
         return Failure(reason);
     }
     std::set<std::string> found;
+    bool extraMustBeFilled = false;
     while (sqlite3_step(columns) == SQLITE_ROW) {
         const auto* name = sqlite3_column_text(columns, 0);
-        found.insert(name != nullptr ? reinterpret_cast<const char*>(name) : "");
+        const std::string column = name != nullptr ? reinterpret_cast<const char*>(name) : "";
+        extraMustBeFilled = extraMustBeFilled || (kColumns.count(column) == 0 && sqlite3_column_int(columns, 1) != 0);
+        found.insert(column);
     }
     sqlite3_finalize(columns);
-    if (found == kColumns) {
+    const bool hasOurs = std::includes(found.begin(), found.end(), kColumns.begin(), kColumns.end());
+    if (hasOurs && !extraMustBeFilled) {
         return Verdict::Usable;
+    }
+    // A later version's store: read what we know, write nothing into it.
+    if (hasOurs) {
+        *reason = "its prefs table has a column this version cannot fill";
+        return Verdict::ReadOnly;
     }
     if (!found.empty()) {
         *reason = "its prefs table has the wrong columns";
@@ -300,7 +420,10 @@ void SqliteStore::LogFailure(std::string_view action, std::string_view key) {
 }
 
 std::optional<std::int64_t> SqliteStore::ReadInt(std::string_view key) {
-    sqlite3_stmt* statement = Bound(kRead, key);
+    if (const StoreWriteQueue::Change* waiting = pending_.Find(key)) {
+        return *waiting && (*waiting)->kind == Kind::Integer ? std::optional((*waiting)->number) : std::nullopt;
+    }
+    sqlite3_stmt* statement = pending_.clearAll() ? nullptr : Bound(kRead, key);
     const ResetOnExit reset{statement};
     if (statement == nullptr) {
         return std::nullopt;
@@ -316,7 +439,10 @@ std::optional<std::int64_t> SqliteStore::ReadInt(std::string_view key) {
 }
 
 std::optional<std::string> SqliteStore::ReadText(std::string_view key) {
-    sqlite3_stmt* statement = Bound(kRead, key);
+    if (const StoreWriteQueue::Change* waiting = pending_.Find(key)) {
+        return *waiting && (*waiting)->kind == Kind::Text ? std::optional((*waiting)->text) : std::nullopt;
+    }
+    sqlite3_stmt* statement = pending_.clearAll() ? nullptr : Bound(kRead, key);
     const ResetOnExit reset{statement};
     if (statement == nullptr) {
         return std::nullopt;
@@ -333,61 +459,125 @@ std::optional<std::string> SqliteStore::ReadText(std::string_view key) {
     return std::nullopt;
 }
 
-bool SqliteStore::WriteRow(std::string_view key, Kind kind, std::int64_t number, std::string_view text) {
-    sqlite3_stmt* statement = Bound(kWrite, key);
+bool SqliteStore::Has(std::string_view key) {
+    if (const StoreWriteQueue::Change* waiting = pending_.Find(key)) {
+        return waiting->has_value();
+    }
+    sqlite3_stmt* statement = pending_.clearAll() ? nullptr : Bound(kHas, key);
     const ResetOnExit reset{statement};
     if (statement == nullptr) {
-        LogFailure("writing", key);
         return false;
     }
-    sqlite3_bind_int(statement, 2, static_cast<int>(kind));
-    if (kind == Kind::Integer) {
-        sqlite3_bind_int64(statement, 3, number);
-    } else {
-        BindText(statement, 4, text);
+    const int code = sqlite3_step(statement);
+    if (code != SQLITE_ROW && code != SQLITE_DONE) {
+        LogFailure("looking up", key);
     }
-    if (sqlite3_step(statement) != SQLITE_DONE) {
+    return code == SQLITE_ROW;
+}
+
+SqliteStore::Outcome SqliteStore::StepWrite(Statement statement, std::string_view key) {
+    sqlite3_stmt* prepared = statements_[statement];
+    const ResetOnExit reset{prepared};
+    if (prepared == nullptr) {
         LogFailure("writing", key);
-        return false;
+        return Outcome::Failed;
     }
-    // A game that never goes to the background still keeps its log bounded (~16 MB).
-    if (++writesSinceCheckpoint_ >= kWritesPerForcedCheckpoint) {
-        Checkpoint();
+    const int code = sqlite3_step(prepared);
+    if (code == SQLITE_DONE) {
+        // A game that never goes to the background still keeps its log bounded (~16 MB).
+        if (secureDelete_ || ++writesSinceCheckpoint_ >= kWritesPerForcedCheckpoint) {
+            FoldLog();
+        }
+        return Outcome::Done;
     }
-    return true;
+    if (IsBusyCode(code)) {
+        return Outcome::Busy;
+    }
+    LogFailure(statement == kWrite ? "writing" : "deleting", key);
+    return Outcome::Failed;
+}
+
+SqliteStore::Outcome SqliteStore::Apply(std::string_view key, const StoreWriteQueue::Change& change) {
+    if (!change) {
+        Bound(kDelete, key);
+        return StepWrite(kDelete, key);
+    }
+    sqlite3_stmt* statement = Bound(kWrite, key);
+    if (statement != nullptr) {
+        sqlite3_bind_int(statement, 2, static_cast<int>(change->kind));
+        if (change->kind == Kind::Integer) {
+            sqlite3_bind_int64(statement, 3, change->number);
+        } else {
+            BindText(statement, 4, change->text);
+        }
+    }
+    return StepWrite(kWrite, key);
+}
+
+bool SqliteStore::Write(std::string_view key, StoreWriteQueue::Change change) {
+    // Behind changes already waiting, a write waits too, so the file sees them in order.
+    const Outcome outcome = pending_.empty() ? Apply(key, change) : Outcome::Busy;
+    if (outcome == Outcome::Busy) {
+        pending_.Put(key, std::move(change));
+        if (!busyReported_) {
+            busyReported_ = true;
+            Debug::LogWarning(label_ + ": " + path_.string() +
+                              " is locked by another process; changes wait in memory and are retried every frame");
+        }
+    }
+    return outcome == Outcome::Done;
+}
+
+void SqliteStore::RetryPendingWrites() {
+    if (pending_.empty() || db_ == nullptr) {
+        return;
+    }
+    if (pending_.clearAll()) {
+        if (StepWrite(kDeleteAll, "*") == Outcome::Busy) {
+            return;
+        }
+        pending_.ClearAllDone();
+    }
+    while (!pending_.changes().empty()) {
+        const auto& [key, change] = *pending_.changes().begin();
+        if (Apply(key, change) == Outcome::Busy) {
+            return;
+        }
+        pending_.PopFront();
+    }
+    busyReported_ = false;
 }
 
 void SqliteStore::Checkpoint() {
+    RetryPendingWrites();
+    FoldLog();
+}
+
+void SqliteStore::FoldLog() {
     writesSinceCheckpoint_ = 0;
     if (db_ != nullptr && !path_.empty()) {
-        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        // The credential store keeps no old values in its log: it is folded in and emptied.
+        sqlite3_wal_checkpoint_v2(db_, nullptr, secureDelete_ ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_PASSIVE,
+                                  nullptr, nullptr);
     }
 }
 
-bool SqliteStore::WriteInt(std::string_view key, std::int64_t value) { return WriteRow(key, Kind::Integer, value, {}); }
+bool SqliteStore::WriteInt(std::string_view key, std::int64_t value) {
+    return Write(key, Row{Kind::Integer, value, {}});
+}
 
 bool SqliteStore::WriteText(std::string_view key, std::string_view value) {
-    return WriteRow(key, Kind::Text, 0, value);
+    return Write(key, Row{Kind::Text, 0, std::string(value)});
 }
 
-bool SqliteStore::Step(Statement statement, std::string_view key) {
-    sqlite3_stmt* prepared = Bound(statement, key);
-    const ResetOnExit reset{prepared};
-    if (prepared == nullptr) {
-        return false;
+bool SqliteStore::Delete(std::string_view key) { return Write(key, std::nullopt); }
+
+bool SqliteStore::DeleteAll() {
+    const Outcome outcome = pending_.empty() ? StepWrite(kDeleteAll, "*") : Outcome::Busy;
+    if (outcome == Outcome::Busy) {
+        pending_.ClearAll();
     }
-    const int code = sqlite3_step(prepared);
-    if (code != SQLITE_ROW && code != SQLITE_DONE) {
-        LogFailure(statement == kHas ? "looking up" : "deleting", key);
-        return false;
-    }
-    return statement != kHas || code == SQLITE_ROW;
+    return outcome == Outcome::Done;
 }
-
-bool SqliteStore::Has(std::string_view key) { return Step(kHas, key); }
-
-bool SqliteStore::Delete(std::string_view key) { return Step(kDelete, key); }
-
-bool SqliteStore::DeleteAll() { return Step(kDeleteAll, "*"); }
 
 }  // namespace engine

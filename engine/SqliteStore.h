@@ -3,8 +3,11 @@
 // the call returns the value survives the app being killed.
 // Keys and values are always bound parameters. A file that is not a store of ours, or is
 // damaged, is moved aside to NAME.damaged-TIMESTAMP (never deleted) and a fresh one is
-// made; when not even that works the values live in memory for this run. Nothing throws.
-// SQLite's types stay in the source.
+// made; when not even that works the values live in memory for this run. A file that can
+// be read but not written (read-only file or folder, a later version's table) is copied
+// into memory, so its values still show while changes last for this run. A write that
+// meets a file locked by another process waits in memory and is retried on a later frame;
+// no call waits for the lock. Nothing throws. SQLite's types stay in the source.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +16,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "engine/StoreWriteQueue.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -26,7 +31,9 @@ public:
     using PrepareFile = std::function<bool(const std::filesystem::path& file)>;
 
     // The label names the store in log messages ("preference store").
-    explicit SqliteStore(std::string label);
+    // With secureDelete, replaced and deleted values are overwritten in the file and the
+    // write log is emptied after each write, so no old secret lingers on disk.
+    explicit SqliteStore(std::string label, bool secureDelete = false);
     ~SqliteStore();
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
@@ -53,11 +60,16 @@ public:
     bool DeleteAll();
     // Folds the write-ahead log into the file (the disk sync happens here).
     void Checkpoint();
+    // Makes the writes a lock held back; cheap when there are none. Called once a frame.
+    void RetryPendingWrites();
+    bool HasPendingWrites() const { return !pending_.empty(); }
 
 private:
-    enum class Kind : int { Integer = 1, Text = 2 };
+    using Kind = StoreWriteQueue::Kind;
+    using Row = StoreWriteQueue::Row;
     enum Statement { kRead, kWrite, kHas, kDelete, kDeleteAll, kStatementCount };
-    enum class Verdict { Usable, Damaged, Unavailable };
+    enum class Verdict { Usable, Damaged, ReadOnly, Unavailable };
+    enum class Outcome { Done, Busy, Failed };
 
     Verdict OpenFile(const std::filesystem::path& file, std::string* reason);
     // Damaged or unavailable by SQLite's last error, with its message in *reason.
@@ -69,17 +81,25 @@ private:
     void MoveAside(const std::filesystem::path& file, const std::string& reason);
     bool Exec(const char* sql);
     sqlite3_stmt* Bound(Statement statement, std::string_view key);
-    bool WriteRow(std::string_view key, Kind kind, std::int64_t number, std::string_view text);
-    bool Step(Statement statement, std::string_view key);
+    bool Write(std::string_view key, StoreWriteQueue::Change change);
+    Outcome Apply(std::string_view key, const StoreWriteQueue::Change& change);
+    Outcome StepWrite(Statement statement, std::string_view key);
+    void CopyReadableFile(const std::filesystem::path& file);
+    void CheckpointLargeLog(const std::filesystem::path& file);
+    void FlushBeforeClose();
+    void FoldLog();
     void LogFailure(std::string_view action, std::string_view key);
 
     bool OpenAs(const std::filesystem::path& file, const PrepareFile& prepare);
 
     std::string label_;
+    bool secureDelete_ = false;
     std::filesystem::path path_;
     std::filesystem::path requested_;  // what the last open asked for, even when it fell back
     bool openedExplicitly_ = false;
     int writesSinceCheckpoint_ = 0;
+    StoreWriteQueue pending_;
+    bool busyReported_ = false;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* statements_[kStatementCount] = {};
 };

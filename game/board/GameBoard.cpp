@@ -77,13 +77,6 @@ GameBoard* GameBoard::instance_ = nullptr;
 
 void GameBoard::Awake() { instance_ = this; }
 
-// A scene that simply ends runs no OnDestroy, so the instance is also let go here.
-GameBoard::~GameBoard() {
-    if (instance_ == this) {
-        instance_ = nullptr;
-    }
-}
-
 void GameBoard::OnDestroy() {
     if (instance_ == this) {
         instance_ = nullptr;
@@ -139,8 +132,8 @@ void GameBoard::ShowStoredScores() {
 
 bool GameBoard::GenerateGridCell() {
     lastAdSeenTime = engine::Time::Now();
-    PreferenceManager::SetTotalMatchCount(PreferenceManager::TotalMatchCount() + 1);
-    PreferenceManager::SetMatchCountInterstitial(PreferenceManager::MatchCountInterstitial() + 1);
+    PreferenceManager::SetTotalMatchCount(engine::SaturatingAdd(PreferenceManager::TotalMatchCount(), 1));
+    PreferenceManager::SetMatchCountInterstitial(engine::SaturatingAdd(PreferenceManager::MatchCountInterstitial(), 1));
     ResetSingleMatchFound();
     DestroyBoard();
     if (!LoadLevel() || !BuildGridCells()) {
@@ -192,7 +185,7 @@ bool GameBoard::LoadLevel() {
         levelError_ = error.empty() ? std::string("level file: it could not be read") : error;
         gridData.reset();
         engine::Debug::LogError(levelError_);
-        engine::Application::Quit();
+        engine::Application::Quit(engine::Application::kExitFailure, levelError_);
         return false;
     }
     levelError_.clear();
@@ -623,7 +616,7 @@ std::optional<GameProgressData> GameBoard::ReadSavedGame() const {
 }
 
 void GameBoard::UpdateGameProgressData() {
-    const std::string text = engine::WriteRecord(SavedGame::Capture(*this));
+    const std::string text = SavedGame::Write(SavedGame::Capture(*this));
     const std::string digest = std::to_string(SavedGame::Digest(text));
     // Development builds tell which save reached the store, for the kill tests.
     engine::Debug::Log("saved game writing: " + digest);

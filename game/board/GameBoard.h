@@ -138,7 +138,6 @@ public:
     const std::string& LevelError() const { return levelError_; }
 
     GameBoard() = default;
-    ~GameBoard() override;
 
     // Start-up and the board.
     void Awake() override;

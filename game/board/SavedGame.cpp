@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <utility>
 #include <vector>
@@ -125,7 +126,47 @@ std::string PlacementProblem(const PatternDataPreference& piece, const SavedGame
     return {};
 }
 
+nlohmann::ordered_json CellJson(const CellData& cell) { return {{"type", cell.type}, {"x", cell.x}, {"y", cell.y}}; }
+
+nlohmann::ordered_json PieceJson(const PatternDataPreference& piece) {
+    const PatternData& data = piece.patternData;
+    nlohmann::ordered_json cells = nlohmann::ordered_json::array();
+    for (const CellData& cell : data.cellData) {
+        cells.push_back(CellJson(cell));
+    }
+    nlohmann::ordered_json preferences = nlohmann::ordered_json::array();
+    for (const CellPreference& cell : piece.cellPreferences) {
+        preferences.push_back({{"id", cell.id},
+                               {"X", cell.X},
+                               {"Y", cell.Y},
+                               {"gridIndex", cell.gridIndex},
+                               {"cellData", CellJson(cell.cellData)}});
+    }
+    return {{"patternData",
+             {{"id", data.id},
+              {"spriteIndex", data.spriteIndex},
+              {"isMagicPattern", data.isMagicPattern},
+              {"frequency", data.frequency},
+              {"minBestScore", data.minBestScore},
+              {"cellData", cells}}},
+            {"spawnId", piece.spawnId},
+            {"isPlaced", piece.isPlaced},
+            {"isEnablePattern", piece.isEnablePattern},
+            {"position", {{"x", piece.position.x}, {"y", piece.position.y}}},
+            {"cellPreferences", preferences}};
+}
+
 }  // namespace
+
+std::string SavedGame::Write(const GameProgressData& record) {
+    nlohmann::ordered_json pieces = nlohmann::ordered_json::array();
+    for (const PatternDataPreference& piece : record.patternDataPreferences) {
+        pieces.push_back(PieceJson(piece));
+    }
+    const nlohmann::ordered_json json{
+        {"currentChestValue", record.currentChestValue}, {"score", record.score}, {"patternDataPreferences", pieces}};
+    return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
 
 GameProgressData SavedGame::Capture(GameBoard& board) {
     GameProgressData record;

@@ -28,6 +28,8 @@ public:
     };
 
     static GameProgressData Capture(GameBoard& board);
+    // The record as stored: compact JSON whose keys come in the records' field order.
+    static std::string Write(const GameProgressData& record);
 
     // "" when the record can be rebuilt on a board of this shape, else the first reason it
     // cannot: every index it holds is checked, so a restore never reads past a list.

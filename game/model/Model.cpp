@@ -10,6 +10,7 @@
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/JsonDepth.h"
+#include "engine/TextFile.h"
 #include "game/model/SpawnPools.h"
 
 namespace game {
@@ -17,6 +18,8 @@ namespace game {
 namespace {
 
 constexpr int kLayoutReach = 2;  // cells sit at -2..2 from the anchor
+constexpr int kMaxBoardSide = 20;
+constexpr std::size_t kMaxLevelFileBytes = 4U * 1024U * 1024U;
 
 template <class Project>
 int LargestOf(const std::vector<CellData>& cells, Project project) {
@@ -48,6 +51,12 @@ bool CheckBoard(const GridData& grid, std::string* error) {
     if (grid.noOfRow <= 0 || grid.noOfRow != grid.noOfColumn) {
         return Fail(error, "the board must be square with at least one cell, not noOfRow " +
                                std::to_string(grid.noOfRow) + " x noOfColumn " + std::to_string(grid.noOfColumn));
+    }
+    // A board is built cell by cell at start: a huge one would take seconds and gigabytes.
+    if (grid.noOfRow > kMaxBoardSide) {
+        return Fail(error, "the board may have at most " + std::to_string(kMaxBoardSide) + " x " +
+                               std::to_string(kMaxBoardSide) + " cells, not " + std::to_string(grid.noOfRow) + " x " +
+                               std::to_string(grid.noOfColumn));
     }
     if (grid.patternData.empty()) {
         return Fail(error, "the piece catalogue (patternData) is empty");
@@ -166,22 +175,13 @@ std::unique_ptr<PatternData> PatternData::DeepClone() const {
 
 std::string LoadLevelText(std::string* error) {
     const std::filesystem::path file = engine::Application::contentPath() / "GameLevel.json";
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        if (error != nullptr) {
-            *error = "level file: cannot read " + file.string();
-        }
+    std::string readError;
+    std::optional<std::string> text = engine::ReadTextFile(file, kMaxLevelFileBytes, &readError);
+    if (!text) {
+        Fail(error, "cannot read " + file.string() + ": " + readError);
         return {};
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        if (error != nullptr) {
-            *error = "level file: reading " + file.string() + " failed";
-        }
-        return {};
-    }
-    return std::move(text).str();
+    return std::move(*text);
 }
 
 std::optional<GridData> LoadGridData(const std::string& jsonText, std::string* error) {

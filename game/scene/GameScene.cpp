@@ -29,6 +29,7 @@
 #include "game/board/SpawnPoint.h"
 #include "game/scene/EffectTemplates.h"
 #include "game/scene/GridCellTemplate.h"
+#include "game/scene/OverlayViews.h"
 #include "game/scene/PatternTemplate.h"
 #include "game/scene/PointTextTemplate.h"
 #include "game/scene/SceneLayout.h"
@@ -442,6 +443,13 @@ GameScene::Objects GameScene::Build(engine::Scene& scene) {
     board->plateform = objects.plateform;
     board->customSlider = objects.customSlider;
     board->heldPieceCeiling = 5.0F - SceneLayout::kHeaderBottomFromTop / SceneLayout::kReferencePixelsPerUnit;
+    const OverlayViews::Rechance rechance = OverlayViews::BuildRechance(scene, *header.canvas);
+    board->rechance = rechance.root;
+    board->currentScoreRechanceText = rechance.score;
+    board->rechanceCountdownText = rechance.countdown;
+    rechance.continueButton->AddListener([board] { board->OnContinue(); });
+    rechance.closeButton->AddListener([board] { board->OnDismissPlayAdForRechance(); });
+    board->adBreakView = OverlayViews::BuildAdBreak(scene, *header.canvas);
     SetBoardTemplates(*board);
     SetBoardSprites(*board);
     objects.gameBoard = board;

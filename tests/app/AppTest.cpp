@@ -15,6 +15,7 @@
 #include "engine/Settings.h"
 #include "engine/Time.h"
 #include "engine/backend/headless/HeadlessBackend.h"
+#include "tests/support/TempDataFolder.h"
 
 namespace {
 
@@ -25,21 +26,9 @@ using app::App;
 // back afterwards.
 class AppTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder_ =
-            fs::temp_directory_path() / ("bp-app-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        previousDataPath_ = engine::Application::persistentDataPath();
-    }
     void TearDown() override {
-        engine::PlayerPrefs::Close();
         engine::Settings::Clear();
         engine::Application::ClearQuitRequest();
-        engine::Application::SetPersistentDataPath(previousDataPath_);
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
     }
 
     int Run(std::vector<std::string> arguments) {
@@ -54,8 +43,8 @@ protected:
         return file;
     }
 
-    fs::path folder_;
-    fs::path previousDataPath_;
+    const testsupport::TempDataFolder data_{"app", testsupport::TempDataFolder::Stores::Closed};
+    const fs::path& folder_ = data_.path();
     std::ostringstream out_;
     std::ostringstream err_;
 };
@@ -108,6 +97,17 @@ TEST_F(AppTest, AScriptPlaysAndItsQuitEndsTheRun) {
     EXPECT_TRUE(fs::exists(shot));
 }
 
+TEST_F(AppTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
+    const fs::path unwritable = folder_ / "no-such-folder" / "shot.png";
+    const fs::path good = folder_ / "good.png";
+    const fs::path script =
+        WriteScript("screenshot " + unwritable.string() + "\nwait 1\nscreenshot " + good.string() + "\nquit\n");
+    EXPECT_EQ(Run({"--headless", "--data-dir", folder_.string(), "--script", script.string()}), App::kExitFailure);
+    EXPECT_NE(err_.str().find("blockpuzzle: screenshot: "), std::string::npos) << err_.str();
+    EXPECT_NE(err_.str().find(unwritable.string()), std::string::npos) << err_.str();
+    EXPECT_TRUE(fs::exists(good));  // the run went on to its end
+}
+
 TEST_F(AppTest, BadInputStopsTheRunBeforeItStartsWithExitTwo) {
     const fs::path script = WriteScript("wait 1\nwait -1\n");
     struct Case {
@@ -123,28 +123,42 @@ TEST_F(AppTest, BadInputStopsTheRunBeforeItStartsWithExitTwo) {
          "script " + script.string() + ":2: wait: the frame count must not be negative, not \"-1\"",
          false},
         {{"--headless", "--script", (folder_ / "absent.txt").string()},
-         "script " + (folder_ / "absent.txt").string() + ": cannot be read",
+         "script " + (folder_ / "absent.txt").string() + ": cannot be read (no such file)",
          false},
+        // A folder once ran as an empty script, and /dev/zero was read until memory ran out.
+        {{"--headless", "--script", folder_.string()},
+         "script " + folder_.string() + ": cannot be read (not a regular file)",
+         false},
+        {{"--headless", "--script", "/dev/zero"}, "script /dev/zero: cannot be read (not a regular file)", false},
+        {{"--headless", "--setting", "backendBaseUrI=http://x/"},
+         "blockpuzzle: unknown setting \"backendBaseUrI\"",
+         true},
+        {{"--headless", "--setting", "versionCode=two"},
+         "blockpuzzle: setting \"versionCode\" needs a whole number, not \"two\"",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.firstLine);
         EXPECT_EQ(Run(c.arguments), App::kExitUsage);
         const std::string err = err_.str();
-        EXPECT_EQ(err.substr(0, err.find('\n')), c.firstLine);
+        // The line may go on to list what is allowed.
+        EXPECT_EQ(err.substr(0, err.find('\n')).substr(0, c.firstLine.size()), c.firstLine);
         EXPECT_EQ(err.find("usage: blockpuzzle") != std::string::npos, c.usage) << err;
     }
 }
 
-// A level file the game cannot use stops the start with the reason, never a hang.
+// A level file the game cannot use, in a content folder given on the command line, stops
+// the start with the reason, never a hang.
 TEST_F(AppTest, ABrokenLevelFileStopsTheStartWithItsReason) {
     const fs::path previousContent = engine::Application::contentPath();
     const fs::path content = folder_ / "content";
     fs::copy(previousContent, content, fs::copy_options::recursive);
     std::ofstream(content / "GameLevel.json", std::ios::trunc)
         << R"({"noOfRow": 8, "noOfColumn": 6, "patternData": [{"id": 1, "cellData": [{"x": 0, "y": 0}]}]})";
-    engine::Application::SetContentPath(content);
 
-    const int code = Run({"--headless", "--data-dir", (folder_ / "data").string(), "--frames", "600"});
+    const int code = Run(
+        {"--headless", "--data-dir", (folder_ / "data").string(), "--frames", "600", "--content", content.string()});
+    EXPECT_EQ(engine::Application::contentPath(), content);
     engine::Application::SetContentPath(previousContent);
 
     EXPECT_EQ(code, App::kExitFailure);

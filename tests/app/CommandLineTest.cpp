@@ -11,9 +11,10 @@ using app::CommandLine;
 
 TEST(CommandLineTest, EveryOptionReadsInBothSpellings) {
     std::string error;
-    const auto line = CommandLine::Parse({"--data-dir", "/tmp/d", "--headless", "--frames=120", "--seed", "4294967295",
-                                          "--setting", "a=1", "--setting=b=x=y", "--script", "play.txt"},
-                                         &error);
+    const auto line =
+        CommandLine::Parse({"--data-dir", "/tmp/d", "--headless", "--frames=120", "--seed", "4294967295", "--setting",
+                            "a=1", "--setting=b=x=y", "--script", "play.txt", "--content=/tmp"},
+                           &error);
     ASSERT_TRUE(line) << error;
     EXPECT_EQ(line->dataDir, std::filesystem::path("/tmp/d"));
     EXPECT_TRUE(line->headless);
@@ -21,6 +22,7 @@ TEST(CommandLineTest, EveryOptionReadsInBothSpellings) {
     EXPECT_EQ(line->seed, 4294967295U);
     EXPECT_EQ(line->settings, (std::vector<std::string>{"a=1", "b=x=y"}));
     EXPECT_EQ(line->script, std::filesystem::path("play.txt"));
+    EXPECT_EQ(line->contentDir, std::filesystem::path("/tmp"));
     EXPECT_FALSE(line->help);
 
     const auto bare = CommandLine::Parse({}, &error);
@@ -53,6 +55,9 @@ TEST(CommandLineTest, BadOptionsAndValuesAreRefusedWithOneLine) {
         {{"--data-dir="}, "--data-dir needs a folder"},
         {{"--script", ""}, "--script needs a file"},
         {{"--headless", "--setting"}, "--setting needs a value"},
+        {{"--content", "/nonexistent/content"}, "--content needs a folder that exists, not \"/nonexistent/content\""},
+        {{"--content", "/dev/null"}, "--content needs a folder that exists"},
+        {{"--content="}, "--content needs a folder that exists"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.front());

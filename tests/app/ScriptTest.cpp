@@ -16,6 +16,7 @@
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/backend/headless/HeadlessBackend.h"
+#include "tests/support/TempDataFolder.h"
 
 namespace {
 
@@ -162,7 +163,9 @@ TEST(ScriptTest, PointerCommandsReachInputAtTheirFramesInWorldUnits) {
          {{1, 'd', {1, -2}}, {4, 'm', {1.5F, -1}}, {6, 'u', {2, 0.5F}}}},
         // Pointer lines given together still take a frame each, as a finger would: the press
         // is where it was pressed, not where the next line moves to.
-        {"press 0 0\nmove 0.5 0.5\nrelease 1 1\nwait 2", 5, {{1, 'd', {0, 0}}, {2, 'm', {0.5F, 0.5F}}, {3, 'u', {1, 1}}}},
+        {"press 0 0\nmove 0.5 0.5\nrelease 1 1\nwait 2",
+         5,
+         {{1, 'd', {0, 0}}, {2, 'm', {0.5F, 0.5F}}, {3, 'u', {1, 1}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -183,17 +186,14 @@ TEST(ScriptTest, QuitMakesTheNextFrameTheLastAndSkipsTheRest) {
 }
 
 TEST(ScriptTest, AScreenshotIsWrittenAtTheEndOfTheNextFrame) {
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("bp-script-shot-" + std::to_string(::getpid()) + ".png");
-    std::filesystem::remove(file);
+    const testsupport::TempDataFolder folder{"script-shot", testsupport::TempDataFolder::Stores::Closed};
+    const std::filesystem::path file = folder / "shot.png";
     ScriptRun run;
     run.Parse("screenshot " + file.string());
     run.script.BeforeFrame(run.scene);
     EXPECT_FALSE(std::filesystem::exists(file));
     run.scene.Frame();
     EXPECT_TRUE(std::filesystem::exists(file));
-    std::error_code ignored;
-    std::filesystem::remove(file, ignored);
 }
 
 // The game's own commands come in through AddCommand; this one spreads a drag over frames

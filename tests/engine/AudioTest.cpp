@@ -15,6 +15,7 @@
 #include "engine/backend/headless/HeadlessAudio.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/backend/sdl/SdlAudio.h"
+#include "tests/support/TempDataFolder.h"
 
 namespace {
 
@@ -28,17 +29,10 @@ using engine::Scene;
 class SoundFolder {
 public:
     SoundFolder() : previous_(engine::Application::contentPath()) {
-        root_ = std::filesystem::temp_directory_path() /
-                ("bp-audio-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(root_ / "sounds");
         engine::Application::SetContentPath(root_);
     }
-    ~SoundFolder() {
-        engine::Application::SetContentPath(previous_);
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
+    ~SoundFolder() { engine::Application::SetContentPath(previous_); }
     SoundFolder(const SoundFolder&) = delete;
     SoundFolder& operator=(const SoundFolder&) = delete;
 
@@ -66,7 +60,8 @@ public:
 
 private:
     std::filesystem::path previous_;
-    std::filesystem::path root_;
+    const testsupport::TempDataFolder folder_{"audio", testsupport::TempDataFolder::Stores::Closed};
+    const std::filesystem::path& root_ = folder_.path();
 };
 
 class AudioSourceTest : public ::testing::Test {

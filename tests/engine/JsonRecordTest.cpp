@@ -97,6 +97,31 @@ TEST(JsonRecordTest, AWrongTypeOrMalformedTextIsAFailureThatNamesThePlace) {
     EXPECT_FALSE(ParseRecord<Piece>("{", nullptr));  // no message wanted, no crash either
 }
 
+std::string Nested(const std::string& key, int depth) {
+    return "{\"" + key + "\": " + std::string(static_cast<std::size_t>(depth), '[') +
+           std::string(static_cast<std::size_t>(depth), ']') + "}";
+}
+
+// A value nested far deeper than any record once overflowed the stack while it was quoted
+// in the message; now the depth is refused before reading and a quote never walks a value.
+TEST(JsonRecordTest, DeepNestingIsRefusedAndWrongValuesAreQuotedByTheirShape) {
+    std::string error;
+    EXPECT_FALSE(ParseRecord<Piece>(Nested("id", 100000), &error));
+    EXPECT_NE(error.find("nested deeper than"), std::string::npos) << error;
+
+    EXPECT_FALSE(ParseRecord<Piece>(Nested("label", 60), &error));
+    EXPECT_NE(error.find("label: expected a string, found an array of 1"), std::string::npos) << error;
+
+    const std::string longText(5000, 'x');
+    EXPECT_FALSE(ParseRecord<Piece>(R"({"id": ")" + longText + "\"}", &error));
+    EXPECT_LT(error.size(), 200U) << error;
+
+    // Brackets inside a text are only letters.
+    const auto bracketed = ParseRecord<Piece>(R"({"label": ")" + std::string(1000, '[') + R"(\"]"})", &error);
+    ASSERT_TRUE(bracketed) << error;
+    EXPECT_EQ(bracketed->label, std::string(1000, '[') + "\"]");
+}
+
 TEST(JsonRecordTest, NestedRecordsRoundTripThroughCompactText) {
     Piece piece;
     piece.id = 12;

@@ -19,6 +19,7 @@
 #include "engine/Scene.h"
 #include "engine/SecureStore.h"
 #include "engine/backend/headless/HeadlessBackend.h"
+#include "tests/support/TempDataFolder.h"
 
 namespace {
 
@@ -29,22 +30,8 @@ using engine::SecureStore;
 // A data folder of the test's own (tests run in parallel processes), removed afterwards.
 class PlayerPrefsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root_ =
-            fs::temp_directory_path() / ("bp-prefs-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-        previousDataPath_ = engine::Application::persistentDataPath();
-        engine::Application::SetPersistentDataPath(root_);
-    }
-    void TearDown() override {
-        PlayerPrefs::Close();
-        SecureStore::Close();
-        engine::Application::SetPersistentDataPath(previousDataPath_);
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
+    const testsupport::TempDataFolder data_{"prefs", testsupport::TempDataFolder::Stores::Closed};
+    const fs::path& root_ = data_.path();
 
     fs::path File() const { return root_ / "prefs.sqlite"; }
 
@@ -59,9 +46,6 @@ protected:
         }
         return found;
     }
-
-    fs::path root_;
-    fs::path previousDataPath_;
 };
 
 std::string ReadAll(const fs::path& file) {

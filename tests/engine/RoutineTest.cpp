@@ -457,4 +457,25 @@ TEST_F(RoutineTest, ARoutineResumedByTheSchedulerCanDestroyItsOwnObject) {
     EXPECT_TRUE(scene.roots().empty());
 }
 
+// A routine started while another scene is active still measures its waits, and is known
+// as running, by the scene that runs it.
+TEST_F(RoutineTest, WaitsReadTheClockOfTheSceneThatRunsThem) {
+    scene.RunFrames(60);  // one second into this scene
+    Scene other(&backend);  // a fresh clock, and the active scene from here on
+    auto* stranger = other.CreateGameObject("stranger")->AddComponent<Host>();
+    const RoutineHandle theirs = stranger->StartRoutine(Frames(&log, "theirs", 1000));
+
+    std::int64_t endedAt = -1;
+    const RoutineHandle ours = host->StartRoutine(WaitSeconds(&endedAt, 0.5F, false));
+    ASSERT_EQ(engine::Scene::Active(), &other);
+    EXPECT_TRUE(ours.IsRunning());
+    EXPECT_NE(ours, theirs);
+    for (int i = 0; i < 60 && endedAt < 0; ++i) {
+        scene.Frame();
+    }
+    EXPECT_EQ(endedAt, 90);  // half a second of this scene's frames, not of the other's
+    EXPECT_FALSE(ours.IsRunning());
+    EXPECT_TRUE(theirs.IsRunning());
+}
+
 }  // namespace

@@ -473,6 +473,50 @@ TEST_F(SceneLifecycleTest, ASecondSingleInstanceRemovesItselfAndLeavesTheFirst) 
     EXPECT_EQ(Manager::Instance, nullptr);
 }
 
+// Makes more work from its farewell: an object, a component and a routine. None of it may
+// wake, run or outlive the scene.
+class BusyToTheEnd : public Recorder {
+public:
+    using Recorder::Recorder;
+    void OnDestroy() override {
+        Recorder::OnDestroy();
+        Scene& scene = gameObject().scene();
+        scene.CreateGameObject("late")->AddComponent<Recorder>("late");
+        gameObject().AddComponent<Recorder>("added");
+        if (StartRoutine(Forever())) {
+            Note("busy:routine started");
+        }
+    }
+    static engine::Routine Forever() {
+        for (;;) {
+            co_await engine::NextFrame{};
+        }
+    }
+};
+
+TEST_F(SceneLifecycleTest, AnEndingSceneSaysGoodbyeNewestFirst) {
+    auto scene = std::make_unique<Scene>();
+    scene->Instantiate(BuildManager);  // "manager" with its "part"
+    GameObject* shelf = scene->CreateGameObject("shelf");
+    shelf->AddComponent<Recorder>("asleep");
+    shelf->AddComponent<Recorder>("off")->SetEnabled(false);
+    GameObject* never = scene->CreateGameObject("never", &shelf->transform());
+    never->SetActive(false);
+    never->AddComponent<Recorder>("never");  // never woke: nothing to let go of
+    scene->CreateGameObject("busy")->AddComponent<BusyToTheEnd>("busy");
+    scene->Frame();
+    shelf->SetActive(false);
+    Scene other;  // the active scene while the first one ends
+    ASSERT_NE(Manager::Instance, nullptr);
+    Take();
+
+    scene.reset();
+    EXPECT_EQ(Take(), (Log{"busy:OnDisable", "busy:OnDestroy", "off:OnDestroy", "asleep:OnDestroy",
+                           "part:OnDisable", "part:OnDestroy"}));
+    EXPECT_EQ(Manager::Instance, nullptr);  // it let go of itself in its own OnDestroy
+    EXPECT_EQ(Scene::Active(), &other);
+}
+
 TEST_F(SceneLifecycleTest, TheActiveSceneFallsBackToALiveOne) {
     auto outer = std::make_unique<Scene>();
     auto inner = std::make_unique<Scene>();

@@ -8,6 +8,7 @@
 
 #include "engine/Application.h"
 #include "engine/Settings.h"
+#include "tests/support/TempDataFolder.h"
 
 namespace {
 
@@ -16,18 +17,8 @@ using engine::Settings;
 
 class SettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Settings::Clear();
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder_ =
-            fs::temp_directory_path() / ("bp-settings-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
-        fs::create_directories(folder_);
-    }
-    void TearDown() override {
-        Settings::Clear();
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
+    void SetUp() override { Settings::Clear(); }
+    void TearDown() override { Settings::Clear(); }
 
     fs::path Write(const std::string& text) const {
         const fs::path file = folder_ / "settings.json";
@@ -35,7 +26,7 @@ protected:
         return file;
     }
 
-    fs::path folder_;
+    testsupport::TempDataFolder folder_{"settings", testsupport::TempDataFolder::Stores::Closed};
 };
 
 TEST_F(SettingsTest, TheShippedFileHoldsTheDeploymentValues) {
@@ -63,21 +54,50 @@ TEST_F(SettingsTest, ValuesReadAsTheKindAskedForOrTheDefault) {
 }
 
 TEST_F(SettingsTest, OverridesReplaceLoadedValuesAndKeepEverythingAfterTheFirstEquals) {
-    ASSERT_TRUE(Settings::Load(Write(R"({"backendBaseUrl": "http://127.0.0.1:8765/", "versionCode": 1})")));
+    ASSERT_TRUE(Settings::Load(
+        Write(R"({"backendBaseUrl": "http://127.0.0.1:8765/", "versionCode": 1, "sound": true, "empty": "x",
+                  "ratio": 0.5})")));
     EXPECT_TRUE(Settings::Override("backendBaseUrl=http://10.0.0.2:9000/?a=b"));
     EXPECT_TRUE(Settings::Override("versionCode=42"));
     EXPECT_TRUE(Settings::Override("sound=false"));
     EXPECT_TRUE(Settings::Override("empty="));
+    EXPECT_TRUE(Settings::Override("ratio=2"));
     EXPECT_EQ(Settings::GetString("backendBaseUrl"), "http://10.0.0.2:9000/?a=b");
     EXPECT_EQ(Settings::GetInt("versionCode", 0), 42);
     EXPECT_FALSE(Settings::GetBool("sound", true));
     EXPECT_EQ(Settings::GetString("empty", "x"), "");
+    EXPECT_EQ(Settings::GetString("ratio"), "2.0");
+}
 
-    for (const char* malformed : {"noEquals", "=value", ""}) {
+// A typo on the command line must not pass silently as a setting nobody reads.
+TEST_F(SettingsTest, AnOverrideMustNameAKnownKeyAndFitItsKind) {
+    ASSERT_TRUE(Settings::Load(Write(R"({"url": "http://x/", "versionCode": 1, "sound": true, "ratio": 0.5})")));
+    struct Case {
+        const char* assignment;
+        const char* message;  // a part of the reason
+    };
+    const Case cases[] = {
+        {"noEquals", "key=value"},
+        {"=value", "needs a key"},
+        {"", "key=value"},
+        {"URL=http://y/", "unknown setting \"URL\" (known: ratio, sound, url, versionCode)"},
+        {"versionCode=abc", "\"versionCode\" needs a whole number, not \"abc\""},
+        {"versionCode=1.5", "needs a whole number"},
+        {"versionCode=", "needs a whole number"},
+        {"versionCode=99999999999999999999", "needs a whole number"},
+        {"sound=yes", "\"sound\" needs true or false"},
+        {"sound=1", "needs true or false"},
+        {"ratio=half", "\"ratio\" needs a number"},
+        {"ratio=inf", "needs a number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.assignment);
         std::string error;
-        EXPECT_FALSE(Settings::Override(malformed, &error)) << malformed;
-        EXPECT_FALSE(error.empty());
+        EXPECT_FALSE(Settings::Override(c.assignment, &error));
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
+    EXPECT_EQ(Settings::GetInt("versionCode", 0), 1);
+    EXPECT_TRUE(Settings::GetBool("sound", false));
 }
 
 TEST_F(SettingsTest, AFileThatDoesNotReadLeavesTheSettingsAsTheyWere) {
@@ -93,6 +113,12 @@ TEST_F(SettingsTest, AFileThatDoesNotReadLeavesTheSettingsAsTheyWere) {
     std::string error;
     EXPECT_FALSE(Settings::Load(folder_ / "absent.json", &error));
     EXPECT_NE(error.find("absent.json"), std::string::npos);
+    EXPECT_FALSE(Settings::Load(folder_.path(), &error));
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    const std::string deep = R"({"a": )" + std::string(1000, '[') + std::string(1000, ']') + "}";
+    EXPECT_FALSE(Settings::Load(Write(deep), &error));
+    EXPECT_NE(error.find("nested deeper"), std::string::npos) << error;
+    EXPECT_EQ(Settings::GetString("kept"), "yes");
 }
 
 }  // namespace

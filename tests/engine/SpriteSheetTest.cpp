@@ -1,17 +1,16 @@
 // Sprite sheets by name from content/sprites: the good sheet, and every way a sheet can be
 // wrong answering null with a message instead of crashing.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "engine/Application.h"
-#include "engine/SpriteSheet.h"
-#include "engine/SpriteRenderer.h"
 #include "engine/Scene.h"
-
-#include <unistd.h>
+#include "engine/SpriteRenderer.h"
+#include "engine/SpriteSheet.h"
 
 namespace {
 
@@ -25,12 +24,12 @@ protected:
     void SetUp() override {
         previous_ = engine::Application::contentPath();
         // A folder of this test's own: ctest runs tests side by side.
-        content_ = fs::path(::testing::TempDir()) /
-                   ("sheets-" + std::to_string(getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        content_ = fs::path(::testing::TempDir()) / ("sheets-" + std::to_string(getpid()) + "-" +
+                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(content_);
         fs::create_directories(content_ / "sprites");
-        fs::copy(kTestSprites, content_ / "sprites", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        fs::copy(kTestSprites, content_ / "sprites",
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         engine::Application::SetContentPath(content_);
         SpriteSheet::ClearCache();
     }
@@ -91,13 +90,24 @@ TEST_F(SpriteSheetTest, MalformedSheetsAnswerNullWithAReason) {
         {"sprites not a list", R"({"texture": "TestSheet.png", "sprites": 3})", "sprites"},
         {"texture file missing", R"({"texture": "Nothing.png", "sprites": []})", "Nothing.png"},
         {"texture outside the folder", R"({"texture": "../TestSheet.png", "sprites": []})", "texture"},
-        {"sprite beyond the texture", R"({"texture": "TestSheet.png", "sprites": [{"name": "a", "x": 40, "w": 32, "h": 32}]})",
-         "outside"},
+        {"sprite beyond the texture",
+         R"({"texture": "TestSheet.png", "sprites": [{"name": "a", "x": 40, "w": 32, "h": 32}]})", "outside"},
         {"sprite without a size", R"({"texture": "TestSheet.png", "sprites": [{"name": "a"}]})", "outside"},
         {"sprite without a name", R"({"texture": "TestSheet.png", "sprites": [{"w": 2, "h": 2}]})", "name"},
         {"field of the wrong type", R"({"texture": "TestSheet.png", "sprites": [{"name": "a", "w": "2", "h": 2}]})",
          "number"},
         {"zero pixels per unit", R"({"texture": "TestSheet.png", "pixelsPerUnit": 0, "sprites": []})", "pixelsPerUnit"},
+        // 4294967306 once wrapped to 10 and passed the texture check.
+        {"position past the integer range",
+         R"({"texture": "TestSheet.png", "sprites": [{"name": "a", "x": 4294967306, "w": 2, "h": 2}]})", "in range"},
+        {"fractional size", R"({"texture": "TestSheet.png", "sprites": [{"name": "a", "w": 2.5, "h": 2}]})", "whole"},
+        {"size beyond any float", R"({"texture": "TestSheet.png", "sprites": [{"name": "a", "w": 1e300, "h": 2}]})",
+         "in range"},
+        {"pivot beyond a float", R"({"texture": "TestSheet.png", "sprites": [{"name": "a", "w": 2, "h": 2,
+            "pivotX": 1e300}]})",
+         "in range"},
+        {"pixels per unit beyond a float", R"({"texture": "TestSheet.png", "pixelsPerUnit": 1e300, "sprites": []})",
+         "pixelsPerUnit"},
     };
     for (const Case& c : cases) {
         WriteAtlas("Broken", c.json);
@@ -124,8 +134,8 @@ TEST(SpriteRendererBoundsTest, FollowPivotScaleAndTurn) {
     EXPECT_FLOAT_EQ(renderer->bounds().size().x, 0.0F) << "no sprite, no size";
 
     // 2 x 1 units, pivot at the bottom-left corner.
-    renderer->sprite = std::make_shared<engine::Sprite>("s", sheetTexture, engine::PixelRect{0, 0, 2, 1},
-                                                        engine::Vector2{0, 0}, 1.0F);
+    renderer->sprite =
+        std::make_shared<engine::Sprite>("s", sheetTexture, engine::PixelRect{0, 0, 2, 1}, engine::Vector2{0, 0}, 1.0F);
     renderer->transform().SetLocalPosition({10, 20, 0});
     engine::Bounds b = renderer->bounds();
     EXPECT_FLOAT_EQ(b.center.x, 11.0F);

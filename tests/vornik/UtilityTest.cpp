@@ -15,6 +15,7 @@
 #include "engine/Scene.h"
 #include "engine/Settings.h"
 #include "engine/UIText.h"
+#include "tests/support/ShippedSettings.h"
 #include "vornik/Utility.h"
 #include "vornik/ZoneGuard.h"
 
@@ -269,7 +270,7 @@ TEST(UtilityDevice, PlatformNameAndStoreIdComeFromTheDeviceAndSettings) {
     }
     engine::Application::SetPlatform(before);
 
-    engine::Settings::Clear();
+    testsupport::LoadShippedSettings();
     ASSERT_TRUE(engine::Settings::Override("appleStoreAppId=id1234567890"));
     EXPECT_EQ(Utility::AppleStoreAppId(), "id1234567890");
     engine::Settings::Clear();

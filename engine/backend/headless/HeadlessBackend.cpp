@@ -4,6 +4,7 @@
 
 #include "engine/Debug.h"
 #include "engine/Input.h"
+#include "engine/ScreenCapture.h"
 #include "engine/backend/headless/HeadlessAudio.h"
 #include "engine/backend/sdl/SdlSceneRenderer.h"
 
@@ -36,7 +37,7 @@ struct HeadlessBackend::Offscreen {
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<SdlSceneRenderer> scene;
-    SdlSceneRenderer::SurfacePtr frame;  // the drawn frame, until its captures are written
+    SdlImageIO::SurfacePtr frame;  // the drawn frame, until its captures are written
 };
 
 HeadlessBackend::HeadlessBackend(int width, int height)
@@ -68,6 +69,7 @@ void HeadlessBackend::Render(Scene& scene) {
     if (!offscreen_->scene) {
         return;
     }
+    offscreen_->scene->Invalidate();  // a capture always gets a frame of its own
     offscreen_->scene->Draw(scene);
     std::string error;
     offscreen_->frame = offscreen_->scene->ReadFrame(&error);
@@ -81,8 +83,8 @@ void HeadlessBackend::EndFrame(Scene& /*scene*/) {
         SDL_Surface* frame = offscreen_ ? offscreen_->frame.get() : nullptr;
         for (const auto& path : capturesThisFrame_) {
             std::string error = "no frame was drawn for " + path.string();
-            if (frame == nullptr || !SdlSceneRenderer::SaveImage(frame, path, &error)) {
-                Debug::LogError(error);
+            if (frame == nullptr || !SdlImageIO::SaveImage(frame, path, &error)) {
+                ScreenCapture::ReportFailure(error);
             }
         }
         if (offscreen_) {
@@ -93,6 +95,5 @@ void HeadlessBackend::EndFrame(Scene& /*scene*/) {
 }
 
 void HeadlessBackend::RequestCapture(const std::filesystem::path& path) { pendingCaptures_.push_back(path); }
-
 
 }  // namespace engine

@@ -3,12 +3,16 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <iterator>
+#include <string_view>
 
 #include "engine/Application.h"
 #include "engine/Camera.h"
 #include "engine/Debug.h"
 #include "engine/Input.h"
+#include "engine/ScreenCapture.h"
 #include "engine/backend/sdl/SdlAudio.h"
 
 namespace engine {
@@ -17,9 +21,51 @@ namespace {
 constexpr const char* kWindowTitle = "Block Puzzle";
 constexpr float kShareOfDisplayHeight = 0.9F;
 constexpr int kFallbackWindowHeight = 720;
+// OpenGL implementations that rasterise on the CPU.
+constexpr std::string_view kSoftwareGl[] = {"llvmpipe", "softpipe", "swrast"};
 
 std::string Failure(const char* what) { return std::string(what) + " failed: " + SDL_GetError(); }
+
+bool AskedFor(const char* variable, const std::string& name) {
+    const char* value = SDL_getenv(variable);
+    return value != nullptr && SDL_strcasecmp(value, name.c_str()) == 0;
+}
+
+// The OpenGL implementation behind an OpenGL renderer, or empty for any other renderer.
+std::string OpenGlRendererName(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 ||
+        std::string_view(info.name).find("opengl") == std::string_view::npos) {
+        return "";
+    }
+    constexpr unsigned kGlRenderer = 0x1F01;  // GL_RENDERER
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* text = getString != nullptr ? getString(kGlRenderer) : nullptr;
+    return text != nullptr ? reinterpret_cast<const char*>(text) : "";
+}
+
+// What may leave the window showing something other than the last frame presented.
+bool RedrawsWindow(std::uint8_t event) {
+    switch (event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: return true;
+        default: return false;
+    }
+}
 }  // namespace
+
+bool IsSoftwareOpenGl(const std::string& glRenderer) {
+    std::string lower = glRenderer;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return std::any_of(std::begin(kSoftwareGl), std::end(kSoftwareGl),
+                       [&lower](std::string_view name) { return lower.find(name) != std::string::npos; });
+}
 
 std::unique_ptr<Backend> CreateSdlBackend(std::string* error) { return SdlBackend::Create(error); }
 
@@ -44,6 +90,9 @@ bool SdlBackend::Open(std::string* error, int windowWidth, int windowHeight) {
         return false;
     }
     sdlStarted_ = true;
+    if (!HasDisplay(error)) {
+        return false;
+    }
 
     if (windowWidth <= 0 || windowHeight <= 0) {
         SDL_Rect usable{0, 0, 0, 0};
@@ -67,10 +116,7 @@ bool SdlBackend::Open(std::string* error, int windowWidth, int windowHeight) {
     // this SDL presents its frame through a GL texture, which costs about ten milliseconds of
     // CPU a frame. Accelerated renderers never read it.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (renderer_ == nullptr) {
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    }
+    const std::string why = CreateRenderer();
     if (renderer_ == nullptr) {
         *error = Failure("SDL_CreateRenderer");
         return false;
@@ -79,7 +125,8 @@ bool SdlBackend::Open(std::string* error, int windowWidth, int windowHeight) {
     if (SDL_GetRendererInfo(renderer_, &info) == 0) {
         vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
         software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-        Debug::Log(std::string("renderer: ") + info.name + (vsync_ ? " with vsync" : " without vsync"));
+        Debug::Log(std::string("renderer: ") + info.name + (vsync_ ? " with vsync" : " without vsync") + " (" + why +
+                   ")");
     }
     float diagonal = 0.0F;
     if (SDL_GetDisplayDPI(0, &diagonal, nullptr, nullptr) == 0 && diagonal > 0.0F) {
@@ -89,6 +136,48 @@ bool SdlBackend::Open(std::string* error, int windowWidth, int windowHeight) {
     scene_ = std::make_unique<SdlSceneRenderer>(renderer_);
     audio_ = std::make_unique<SdlAudio>();
     return true;
+}
+
+bool SdlBackend::HasDisplay(std::string* error) {
+    // Without X or Wayland SDL falls back on drivers that show nothing. The game must say
+    // there is no display instead, unless someone asked for such a driver on purpose (the
+    // tests and benchmarks do).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver != nullptr ? driver : "";
+    if (name != "offscreen" && name != "dummy") {
+        return true;
+    }
+    if (AskedFor("SDL_VIDEODRIVER", name)) {
+        return true;
+    }
+    *error = "no display to open a window on (SDL would draw to its \"" + name + "\" video driver)";
+    return false;
+}
+
+std::string SdlBackend::CreateRenderer() {
+    if (const char* asked = SDL_getenv("SDL_RENDER_DRIVER"); asked != nullptr && *asked != '\0') {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+        if (renderer_ == nullptr) {
+            renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        }
+        return std::string("SDL_RENDER_DRIVER asks for ") + asked;
+    }
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (renderer_ == nullptr) {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        return "no accelerated renderer";
+    }
+    const std::string gl = OpenGlRendererName(renderer_);
+    if (gl.empty()) {
+        return "accelerated";
+    }
+    if (!IsSoftwareOpenGl(gl)) {
+        return "GPU: " + gl;
+    }
+    // A CPU pretending to be a GPU: SDL's own software renderer costs a fraction of it.
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    return "OpenGL here is " + gl + ", drawn by the CPU; SDL_RENDER_DRIVER chooses another";
 }
 
 SdlBackend::~SdlBackend() {
@@ -154,8 +243,9 @@ int SdlBackend::FingerIndex(std::int64_t sdlFinger, bool allocate) {
 }
 
 void SdlBackend::ReleaseFinger(std::int64_t sdlFinger) {
-    fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(), [sdlFinger](const auto& f) { return f.first == sdlFinger; }),
-                   fingers_.end());
+    fingers_.erase(
+        std::remove_if(fingers_.begin(), fingers_.end(), [sdlFinger](const auto& f) { return f.first == sdlFinger; }),
+        fingers_.end());
 }
 
 void SdlBackend::QueuePause(bool paused) {
@@ -178,7 +268,12 @@ void SdlBackend::Translate(const SDL_Event& e) {
                 InjectBackKey();
             }
             break;
-        case SDL_APP_DIDENTERFOREGROUND: QueuePause(false); break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            QueuePause(false);
+            scene_->Invalidate();
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET: scene_->TargetsLost(); break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                 QueuePause(true);
@@ -186,6 +281,9 @@ void SdlBackend::Translate(const SDL_Event& e) {
                 QueuePause(false);
             } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 UpdateDrawableSize();
+            }
+            if (RedrawsWindow(e.window.event)) {
+                scene_->Invalidate();
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -244,7 +342,13 @@ void SdlBackend::PollEvents(Input& input, AppEvents& appEvents) {
 }
 
 void SdlBackend::Render(Scene& scene) {
-    scene_->Draw(scene);
+    if (!capturesThisFrame_.empty()) {
+        scene_->Invalidate();  // the capture reads the pixels this frame draws
+    }
+    presented_ = scene_->Draw(scene);
+    if (!presented_) {
+        return;  // the window still shows this very frame
+    }
     if (!capturesThisFrame_.empty()) {
         std::string error;
         capturedFrame_ = scene_->ReadFrame(&error);
@@ -258,8 +362,8 @@ void SdlBackend::Render(Scene& scene) {
 void SdlBackend::EndFrame(Scene& /*scene*/) {
     for (const auto& path : capturesThisFrame_) {
         std::string error = "no frame was drawn for " + path.string();
-        if (!capturedFrame_ || !SdlSceneRenderer::SaveImage(capturedFrame_.get(), path, &error)) {
-            Debug::LogError(error);
+        if (!capturedFrame_ || !SdlImageIO::SaveImage(capturedFrame_.get(), path, &error)) {
+            ScreenCapture::ReportFailure(error);
         }
     }
     capturesThisFrame_.clear();
@@ -269,9 +373,10 @@ void SdlBackend::EndFrame(Scene& /*scene*/) {
 
 void SdlBackend::LimitFrameRate() {
     const int fps = Application::targetFrameRate();
-    // A GPU's vsync paces the frames. SDL's software renderer may claim vsync without
-    // waiting for anything, so it always gets the limiter. A rate of 0 or less runs flat out.
-    if ((vsync_ && !software_) || fps <= 0) {
+    // A GPU's vsync paces the frames it presents. SDL's software renderer may claim vsync
+    // without waiting for anything, so it always gets the limiter, as does a frame that was
+    // not presented. A rate of 0 or less runs flat out.
+    if ((vsync_ && !software_ && presented_) || fps <= 0) {
         return;
     }
     const auto frequency = static_cast<double>(SDL_GetPerformanceFrequency());

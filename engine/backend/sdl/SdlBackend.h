@@ -1,7 +1,9 @@
 // The windowed back end: a portrait SDL window sized to fit the display, an accelerated
-// renderer with vsync (SDL's software renderer when there is none), a frame limiter to
-// Application::targetFrameRate wherever vsync does not pace the frames, SDL_mixer audio,
-// touches and mouse from SDL, and screen captures read back before the frame is presented.
+// renderer with vsync (SDL's software renderer when there is none, or when the only OpenGL
+// is a software one), a frame limiter to Application::targetFrameRate wherever vsync does
+// not pace the frames, SDL_mixer audio, touches and mouse from SDL, and screen captures
+// read back before the frame is presented. A frame that shows nothing new is neither drawn
+// nor presented; the limiter then keeps the pace.
 // Scripts may also inject pointer events, as on the headless back end.
 #pragma once
 
@@ -52,6 +54,8 @@ public:
     // the renderer cannot change it.
     bool SetVsync(bool enabled);
     bool softwareRenderer() const { return software_; }
+    // The scene renderer, for the benchmarks' counts.
+    const SdlSceneRenderer& sceneRenderer() const { return *scene_; }
     const std::vector<std::int64_t>& vibrations() const { return vibrations_; }
     // One frame of a bare SDL loop on this window: read the events, clear, present. The
     // benchmark's yardstick for what a scene frame costs on top.
@@ -60,6 +64,9 @@ public:
 private:
     SdlBackend() = default;
     bool Open(std::string* error, int windowWidth, int windowHeight);
+    static bool HasDisplay(std::string* error);
+    // Makes renderer_ as the machine suits; answers why it is the one it is.
+    std::string CreateRenderer();
     void UpdateDrawableSize();
     void Translate(const SDL_Event& event);
     static bool TakesMouseEvent(std::uint32_t which);
@@ -81,6 +88,7 @@ private:
     int windowHeight_ = 0;
     float dpi_ = 160.0F;
     std::uint64_t frameStart_ = 0;
+    bool presented_ = false;  // this frame was drawn and shown
     bool firstFrame_ = true;
     std::vector<std::pair<std::int64_t, int>> fingers_;  // SDL finger -> our finger id
     std::vector<std::filesystem::path> pendingCaptures_;
@@ -88,8 +96,11 @@ private:
     std::vector<std::int64_t> vibrations_;
     std::unique_ptr<AudioDevice> audio_;
     std::unique_ptr<SdlSceneRenderer> scene_;
-    SdlSceneRenderer::SurfacePtr capturedFrame_;  // read back for this frame's captures
+    SdlImageIO::SurfacePtr capturedFrame_;  // read back for this frame's captures
 };
+
+// Whether an OpenGL renderer string names one that draws on the CPU (llvmpipe and kin).
+bool IsSoftwareOpenGl(const std::string& glRenderer);
 
 // The app's way in: the windowed back end, or null with the reason in *error.
 std::unique_ptr<Backend> CreateSdlBackend(std::string* error);

@@ -9,7 +9,7 @@
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "game/android/InstallTracker.h"
 #include "game/scene/GameScene.h"
-#include "tests/game/storage/TempPreferenceStore.h"
+#include "tests/support/TempDataFolder.h"
 
 namespace game {
 namespace {
@@ -20,7 +20,7 @@ class InstallTrackerDesktopTest : public ::testing::Test {
 protected:
     InstallTracker* AddTracker() { return scene_.CreateGameObject("InstallTracker")->AddComponent<InstallTracker>(); }
 
-    testing::TempPreferenceStore store_;
+    testsupport::TempDataFolder store_;
     engine::HeadlessBackend backend_;
     engine::Scene scene_{&backend_};
 };

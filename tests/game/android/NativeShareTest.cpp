@@ -11,7 +11,7 @@
 #include "engine/Clipboard.h"
 #include "engine/Texture.h"
 #include "game/android/NativeShare.h"
-#include "tests/game/storage/TempPreferenceStore.h"
+#include "tests/support/TempDataFolder.h"
 
 namespace game {
 namespace {
@@ -45,29 +45,33 @@ TEST(NativeShareTest, AnEmptyTextLeavesThePreviousOneAndTheImageIsStoredAsGiven)
 
 class NativeShareDesktopTest : public ::testing::Test {
 protected:
-    std::filesystem::path SharedImage() const { return store_.root() / "Share.png"; }
+    std::filesystem::path SharedImage() const { return store_.path() / "Share.png"; }
 
-    testing::TempPreferenceStore store_;  // a data folder of the test's own
+    testsupport::TempDataFolder store_;  // a data folder of the test's own
 };
 
 TEST_F(NativeShareDesktopTest, TheImageGoesToSharePngAndTheTextToTheClipboard) {
-    const auto source = std::filesystem::path(BP_TEST_DATA_DIR) / "engine" / "sprites" / "TestSheet.png";
-    const auto sourceImage = engine::Texture::Load(source);
-    ASSERT_TRUE(sourceImage);
+    // The game shares its JPEG screenshot; a PNG must come out the same.
+    const auto data = std::filesystem::path(BP_TEST_DATA_DIR) / "engine";
+    for (const auto& source : {data / "images" / "tiny.jpg", data / "sprites" / "TestSheet.png"}) {
+        const auto sourceImage = engine::Texture::Load(source);
+        ASSERT_TRUE(sourceImage) << source;
 
-    ::testing::internal::CaptureStderr();
-    NativeShare().SetText("Beat 420! \xF0\x9F\x8F\x86").SetImageData(FileBytes(source)).Share();
-    const std::string log = ::testing::internal::GetCapturedStderr();
+        ::testing::internal::CaptureStderr();
+        NativeShare().SetText("Beat 420! \xF0\x9F\x8F\x86").SetImageData(FileBytes(source)).Share();
+        const std::string log = ::testing::internal::GetCapturedStderr();
 
-    EXPECT_EQ(engine::Clipboard::GetText(), "Beat 420! \xF0\x9F\x8F\x86");
-    const auto written = engine::Texture::Load(SharedImage());
-    ASSERT_TRUE(written);
-    EXPECT_EQ(written->width(), sourceImage->width());
-    EXPECT_EQ(written->height(), sourceImage->height());
-    EXPECT_EQ(FileBytes(SharedImage()).at(1), 'P');  // a PNG, whatever it was given
-    EXPECT_NE(log.find(SharedImage().string()), std::string::npos) << log;
-    EXPECT_NE(log.find("clipboard"), std::string::npos) << log;
-    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        EXPECT_EQ(engine::Clipboard::GetText(), "Beat 420! \xF0\x9F\x8F\x86");
+        const auto written = engine::Texture::Load(SharedImage());
+        ASSERT_TRUE(written) << source;
+        EXPECT_EQ(written->width(), sourceImage->width());
+        EXPECT_EQ(written->height(), sourceImage->height());
+        EXPECT_EQ(written->GetPixel(3, 2), sourceImage->GetPixel(3, 2)) << source;
+        EXPECT_EQ(FileBytes(SharedImage()).at(1), 'P') << source;  // a PNG, whatever it was given
+        EXPECT_NE(log.find(SharedImage().string()), std::string::npos) << log;
+        EXPECT_NE(log.find("clipboard"), std::string::npos) << log;
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    }
 }
 
 TEST_F(NativeShareDesktopTest, BytesThatAreNoImageLeaveNoFileButTheTextStillGoes) {

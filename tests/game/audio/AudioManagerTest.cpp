@@ -12,7 +12,7 @@
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "game/audio/AudioManager.h"
 #include "game/storage/PreferenceManager.h"
-#include "tests/game/storage/TempPreferenceStore.h"
+#include "tests/support/TempDataFolder.h"
 
 namespace game {
 namespace {
@@ -40,7 +40,7 @@ protected:
     }
     engine::HeadlessAudio& audio() { return backend.audio(); }
 
-    testing::TempPreferenceStore store;
+    testsupport::TempDataFolder store{"prefs"};
     engine::HeadlessBackend backend;
     engine::Scene scene;
 };

@@ -199,8 +199,18 @@ void BoardFixture::Build(const std::string& levelText) {
             audio->audioCollections.push_back(entry);
         }
 
+        engine::GameObject* rechanceView = s.CreateGameObject("Rechance");
+        rechanceScoreText =
+            s.CreateGameObject("RechanceScore", &rechanceView->transform())->AddComponent<engine::UIText>();
+        rechanceView->SetActive(false);
+        engine::GameObject* adBreak = s.CreateGameObject("AdBreak");
+        adBreak->SetActive(false);
+
         board = s.CreateGameObject("GameBoard")->AddComponent<GameBoard>();
         board->audioManager = audio;
+        board->rechance = rechanceView;
+        board->currentScoreRechanceText = rechanceScoreText;
+        board->adBreakView = adBreak;
         board->board = pieces;
         board->gridContainer = gridContainer;
         board->clapText = clap;
@@ -253,6 +263,7 @@ Cell* BoardFixture::Fill(int x, int y, int type) {
     cell->normalSprite = MakeSprite("GemsNormal_5");
     cell->highlightSprite = MakeSprite("GemsHighlited_5");
     cell->crossHighlightSprite = MakeSprite("GemsWithBomb_5");
+    cell->disabledSprite = MakeSprite("GemsDisabled_5");
     cell->SetDefaultSprite(type == CellData::LOCK ? board->lockCellSprite : cell->normalSprite);
     piece->SetCells({cell});
     gridCell->Cell = cell;
@@ -260,6 +271,17 @@ Cell* BoardFixture::Fill(int x, int y, int type) {
     cell->GridCell = gridCell;
     fillers.push_back(holder);
     return cell;
+}
+
+void BoardFixture::ReplaceWaiting(const std::vector<std::vector<std::pair<int, int>>>& shapes) {
+    for (Pattern* piece : std::vector<Pattern*>(board->SpawnPatterns())) {
+        std::erase(board->AllPatterns(), piece);
+        scene->Destroy(&piece->gameObject());
+    }
+    board->SpawnPatterns().clear();
+    for (std::size_t slot = 0; slot < shapes.size(); ++slot) {
+        Spawn(shapes[slot], static_cast<int>(slot), static_cast<int>(slot));
+    }
 }
 
 void BoardFixture::FillRow(int y, std::vector<int> skipX) {

@@ -55,6 +55,8 @@ protected:
     // outside the board's lists, standing for a piece placed earlier).
     Cell* Fill(int x, int y, int type = CellData::NORMAL);
     void FillRow(int y, std::vector<int> skipX = {});
+    // Takes the drawn pieces away and puts pieces of these shapes into slots 0, 1, ...
+    void ReplaceWaiting(const std::vector<std::vector<std::pair<int, int>>>& shapes);
     void FillColumn(int x, std::vector<int> skipY = {});
     // A piece built by the board in ordinary slot `slot` (power-up slot for a magic piece).
     Pattern* Spawn(std::vector<std::pair<int, int>> cells, int spriteIndex = -1, int slot = 0);
@@ -80,6 +82,7 @@ protected:
     ClapText* clap = nullptr;
     engine::TextLabel* currentScoreText = nullptr;
     engine::UIText* bestScoreText = nullptr;
+    engine::UIText* rechanceScoreText = nullptr;
     CustomSlider* slider = nullptr;
     AudioManager* audio = nullptr;
     std::vector<engine::GameObject*> fillers;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/Application.h"
 #include "game/board/BoardFixture.h"
 #include "game/storage/PreferenceManager.h"
@@ -63,6 +65,17 @@ TEST_F(GameBoardGridTest, RebuildReplacesCellsAndPiecesAndCountsTheGame) {
     EXPECT_TRUE(board->AllPatterns().empty());
     EXPECT_TRUE(board->SpawnPatterns().empty());
     EXPECT_EQ(PreferenceManager::TotalMatchCount(), 2);
+}
+
+// A stored count at the integer limit stays there instead of overflowing.
+TEST_F(GameBoardGridTest, GameCountsHoldAtTheIntegerLimit) {
+    Build();
+    PreferenceManager::SetTotalMatchCount(std::numeric_limits<int>::max());
+    PreferenceManager::SetMatchCountInterstitial(std::numeric_limits<int>::max() - 1);
+    ASSERT_TRUE(board->GenerateGridCell());
+    ASSERT_TRUE(board->GenerateGridCell());
+    EXPECT_EQ(PreferenceManager::TotalMatchCount(), std::numeric_limits<int>::max());
+    EXPECT_EQ(PreferenceManager::MatchCountInterstitial(), std::numeric_limits<int>::max());
 }
 
 struct BadLevelCase {

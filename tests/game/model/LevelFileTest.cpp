@@ -10,6 +10,7 @@
 
 #include "engine/Application.h"
 #include "game/model/Model.h"
+#include "tests/support/TempDataFolder.h"
 
 namespace game {
 namespace {
@@ -65,6 +66,10 @@ TEST(LevelFileTest, RefusesLevelsTheBoardCannotUseWithAMessageNamingTheProblem) 
         {"not square", Level({Entry(1), Entry(2)}, 8, 7), "noOfRow 8 x noOfColumn 7"},
         {"no board", Level({Entry(1), Entry(2)}, 0, 0), "noOfRow 0 x noOfColumn 0"},
         {"negative board", Level({Entry(1), Entry(2)}, -3, -3), "must be square with at least one cell"},
+        {"board too large", Level({Entry(1), Entry(2)}, 21, 21), "at most 20 x 20 cells, not 21 x 21"},
+        {"board far too large", Level({Entry(1), Entry(2)}, 1200, 1200), "at most 20 x 20 cells"},
+        {"nested far too deep", R"({"noOfRow":)" + std::string(100000, '[') + std::string(100000, ']') + "}",
+         "level file: JSON nested deeper than"},
         {"entry without cells", Level({Entry(1), Entry(12, "[]")}), "level file: entry 1 (id 12) has no cells"},
         {"cell off the layout", Level({Entry(1), Entry(2), Entry(3), Entry(12, R"([{"x":0,"y":0},{"x":3,"y":0}])")}),
          "level file: entry 3 (id 12): cell (3, 0) lies outside the 5 x 5 layout"},
@@ -116,6 +121,13 @@ TEST(LevelFileTest, AcceptsEveryDrawThatCanFinish) {
     }
 }
 
+TEST(LevelFileTest, TheLargestBoardStillLoads) {
+    std::string error;
+    const std::optional<GridData> grid = LoadGridData(Level({Entry(1), Entry(2)}, 20, 20), &error);
+    ASSERT_TRUE(grid) << error;
+    EXPECT_EQ(grid->noOfRow, 20);
+}
+
 TEST(LevelFileTest, APieceWithoutAnAnchorCellIsOnlyWarnedAbout) {
     const std::string text = Level({Entry(1), Entry(7, R"([{"x":1,"y":0},{"x":2,"y":0}])")});
     std::string error;
@@ -130,19 +142,11 @@ TEST(LevelFileTest, APieceWithoutAnAnchorCellIsOnlyWarnedAbout) {
 class LevelTextTest : public ::testing::Test {
 protected:
     LevelTextTest() : previous_(engine::Application::contentPath()) {}
-    ~LevelTextTest() override {
-        engine::Application::SetContentPath(previous_);
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-    void UseEmptyContentFolder() {
-        folder_ = std::filesystem::temp_directory_path() / ("bp-level-text-test-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder_);
-        engine::Application::SetContentPath(folder_);
-    }
+    ~LevelTextTest() override { engine::Application::SetContentPath(previous_); }
+    void UseEmptyContentFolder() { engine::Application::SetContentPath(folder_.path()); }
 
     std::filesystem::path previous_;
-    std::filesystem::path folder_;
+    testsupport::TempDataFolder folder_{"level-text", testsupport::TempDataFolder::Stores::Closed};
 };
 
 TEST_F(LevelTextTest, TheShippedLevelLoadsAndChecksOut) {
@@ -161,6 +165,11 @@ TEST_F(LevelTextTest, AMissingFileIsNamed) {
     EXPECT_EQ(LoadLevelText(&error), "");
     EXPECT_NE(error.find("level file: cannot read"), std::string::npos) << error;
     EXPECT_NE(error.find("GameLevel.json"), std::string::npos) << error;
+
+    std::filesystem::create_directory(folder_ / "GameLevel.json");
+    EXPECT_EQ(LoadLevelText(&error), "");
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    std::filesystem::remove(folder_ / "GameLevel.json");
 
     std::ofstream(folder_ / "GameLevel.json") << Level({Entry(1), Entry(2)});
     error.clear();

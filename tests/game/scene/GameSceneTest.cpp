@@ -9,12 +9,11 @@
 #include "engine/Animator.h"
 #include "engine/BoxCollider2D.h"
 #include "engine/ScreenCapture.h"
-#include "engine/Settings.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Texture.h"
 #include "game/audio/AudioManager.h"
 #include "game/board/ClapText.h"
-#include "game/scene/GameSceneFixture.h"
+#include "tests/support/GameSceneFixture.h"
 
 namespace game::testing {
 namespace {
@@ -22,7 +21,7 @@ namespace {
 using engine::Bounds;
 using engine::Vector2;
 
-class GameSceneTest : public GameSceneFixture {};
+class GameSceneTest : public testsupport::GameSceneFixture {};
 
 constexpr float kHalfWidth = 5.625F / 2.0F;
 constexpr float kHalfHeight = 5.0F;
@@ -149,13 +148,7 @@ float ColourDistance(engine::Color a, engine::Color b) {
 }
 
 TEST_F(GameSceneTest, HeadlessScreenshotShowsTheBoardAndThePieces) {
-    const std::filesystem::path shot = std::filesystem::temp_directory_path() / "bp-scene-screenshot.png";
-    std::filesystem::remove(shot);
-    // The installed version is current, so the splash fades and the home screen goes once
-    // play has begun.
-    engine::Settings::Override("versionCode=1");
-    Frames(180);
-    engine::Settings::Clear();
+    const std::filesystem::path shot = game_.data / "screenshot.png";
     engine::ScreenCapture::CaptureScreenshot(shot);
     Frames(1);
     std::string error;
@@ -181,7 +174,6 @@ TEST_F(GameSceneTest, HeadlessScreenshotShowsTheBoardAndThePieces) {
     const engine::Color gem = pixelAt(piece->Cells().front()->transform().position().xy());
     const float saturation = std::max({gem.r, gem.g, gem.b}) - std::min({gem.r, gem.g, gem.b});
     EXPECT_GT(saturation, 0.25F);
-    std::filesystem::remove(shot);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "engine/SecureStore.h"
 #include "game/model/Model.h"
 #include "game/storage/PreferenceManager.h"
-#include "tests/game/storage/TempPreferenceStore.h"
+#include "tests/support/TempDataFolder.h"
 
 namespace game {
 namespace {
@@ -21,7 +21,7 @@ using engine::PlayerPrefs;
 
 class PreferenceManagerTest : public ::testing::Test {
 protected:
-    testing::TempPreferenceStore store;
+    testsupport::TempDataFolder store{"prefs"};
 };
 
 struct Flag {
@@ -128,11 +128,11 @@ TEST_F(PreferenceManagerTest, TheUserIdIsMadeOnceAndKeptInTheDataFolder) {
     EXPECT_TRUE(IsHex128(id)) << id;
     EXPECT_EQ(PreferenceManager::UserId(), id);
     std::string kept;
-    std::ifstream(store.root() / "device-id") >> kept;
+    std::ifstream(store.path() / "device-id") >> kept;
     EXPECT_EQ(kept, id);
     EXPECT_FALSE(PlayerPrefs::HasKey("UserId"));
 
-    std::ofstream(store.root() / "device-id", std::ios::trunc) << "not-an-id";
+    std::ofstream(store.path() / "device-id", std::ios::trunc) << "not-an-id";
     const std::string replaced = PreferenceManager::UserId();
     EXPECT_TRUE(IsHex128(replaced)) << replaced;
     EXPECT_NE(replaced, id);

@@ -26,11 +26,11 @@ namespace {
 
 class InGameScreensTest : public GameSceneFixture {
 protected:
+    // The scene is built and play has begun before this runs.
     void SetUp() override {
         device_ = std::make_unique<PinnedDevice>(true, 1);
         engine::Settings::Override("storePagePrefix=https://store.example/details?id=");
         engine::Settings::Override("packageIdentifier=com.example.blocks");
-        GameSceneFixture::SetUp();
         UseRecord({});
         ui = board_->UIManager;
         ASSERT_NE(ui, nullptr);
@@ -39,7 +39,6 @@ protected:
     }
 
     void TearDown() override {
-        GameSceneFixture::TearDown();
         device_.reset();
         engine::Clipboard::SetText("");
     }

@@ -24,7 +24,6 @@
 #include "game/scene/GameScene.h"
 #include "game/services/GameUtility.h"
 #include "game/storage/PreferenceManager.h"
-#include "game/storage/TempPreferenceStore.h"
 #include "game/ui/AppUpdate.h"
 #include "game/ui/GameOver.h"
 #include "game/ui/GamePause.h"
@@ -32,6 +31,7 @@
 #include "game/ui/ScreenTestSupport.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UserConsent.h"
+#include "tests/support/TempDataFolder.h"
 #include "vornik/CustomToast.h"
 
 namespace game::testing {
@@ -81,7 +81,7 @@ protected:
     }
 
     PinnedDevice device{true, 5};
-    TempPreferenceStore store;
+    testsupport::TempDataFolder store;
     engine::HeadlessBackend backend;
     std::unique_ptr<engine::Scene> scene;
     UIManager* ui = nullptr;

@@ -21,13 +21,13 @@
 #include "game/scene/GameScene.h"
 #include "game/services/GameUtility.h"
 #include "game/storage/PreferenceManager.h"
-#include "game/storage/TempPreferenceStore.h"
 #include "game/ui/AppUpdate.h"
 #include "game/ui/GameOver.h"
 #include "game/ui/GamePause.h"
 #include "game/ui/Home.h"
 #include "game/ui/ScreenTestSupport.h"
 #include "game/ui/UIManager.h"
+#include "tests/support/TempDataFolder.h"
 
 namespace game::testing {
 namespace {
@@ -91,7 +91,7 @@ protected:
         return frames;
     }
 
-    TempPreferenceStore store;
+    testsupport::TempDataFolder store;
     engine::HeadlessBackend backend;
     engine::Scene scene{&backend};
     UIManager* ui = nullptr;
@@ -160,7 +160,7 @@ TEST_F(StartupFlowTest, TheRecordDecidesBetweenPlayAndTheUpdateDialog) {
     };
     for (const DecisionCase& c : cases) {
         SCOPED_TRACE(c.name);
-        TempPreferenceStore caseStore;
+        testsupport::TempDataFolder caseStore;
         engine::HeadlessBackend caseBackend;
         engine::Scene caseScene{&caseBackend};
         PinnedDevice device(c.online, c.installed);
@@ -263,7 +263,7 @@ TEST_F(StartupFlowTest, FromOpaqueTheNameGoesInHalfASecondAndTheSplashSoonAfter)
 
 // In the game's scene: the dialog's controls as the player meets them.
 TEST(StartupFlowSceneTest, SkippingAnOfferedUpdateStartsPlayAndUpdateOpensTheStore) {
-    TempPreferenceStore store;
+    testsupport::TempDataFolder store;
     PinnedDevice device(true, 1);
     engine::Settings::Override("storePagePrefix=https://store.example/details?id=");
     engine::Settings::Override("packageIdentifier=com.example.blocks");

@@ -1,0 +1,78 @@
+// One drawing step of a frame, as the scene drawer lists them and the painter carries them
+// out. A frame's list is compared with the last one: equal lists draw equal frames, so the
+// comparison looks only at values (a picture's serial, never its address).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "engine/Math.h"
+
+struct SDL_Texture;
+
+namespace engine {
+
+// A texture on the renderer. Every picture ever made gets a serial of its own, so a text
+// re-rendered into a freshly allocated texture never compares equal to its old picture.
+struct SdlPicture {
+    SDL_Texture* texture = nullptr;
+    std::uint64_t serial = 0;
+    int width = 0;
+    int height = 0;
+    bool opaque = false;  // every pixel of the whole picture is opaque
+
+    static std::uint64_t NextSerial() {
+        static std::atomic<std::uint64_t> next{1};
+        return next.fetch_add(1);
+    }
+};
+
+// Where and how one texture region lands on screen (SDL pixels, y down).
+struct Quad {
+    float x = 0.0F, y = 0.0F, w = 0.0F, h = 0.0F;  // destination box
+    float pivotX = 0.0F, pivotY = 0.0F;            // turning point inside the box
+    float angle = 0.0F;                            // degrees clockwise, as SDL counts
+    bool flipX = false;
+    bool flipY = false;
+    bool operator==(const Quad&) const = default;
+};
+
+struct PixelBox {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const PixelBox&) const = default;
+};
+
+struct DrawCommand {
+    enum class Op : std::uint8_t { Picture, Fill };
+    Op op = Op::Picture;
+    bool opaqueRegion = false;            // the source region has no transparent pixel
+    bool nearest = false;                 // scaled without filtering (small, short-lived pictures)
+    const SdlPicture* picture = nullptr;  // valid for the frame the command is made in
+    std::uint64_t serial = 0;
+    PixelBox region;  // of the picture; w = 0 for the whole picture
+    Quad quad;
+    Color tint;
+    // A drawer that stays put may have its scaled or turned picture kept (software only).
+    const void* owner = nullptr;
+
+    bool SameAs(const DrawCommand& other) const {
+        return op == other.op && serial == other.serial && region == other.region && quad == other.quad &&
+               tint.r == other.tint.r && tint.g == other.tint.g && tint.b == other.tint.b && tint.a == other.tint.a &&
+               nearest == other.nearest && owner == other.owner;
+    }
+};
+
+using DrawList = std::vector<DrawCommand>;
+
+// How many leading commands two lists share.
+inline std::size_t CommonPrefix(const DrawList& a, const DrawList& b) {
+    const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+    std::size_t i = 0;
+    while (i < n && a[i].SameAs(b[i])) {
+        ++i;
+    }
+    return i;
+}
+
+}  // namespace engine

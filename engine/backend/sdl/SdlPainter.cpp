@@ -1,0 +1,257 @@
+#include "engine/backend/sdl/SdlPainter.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+constexpr std::uint64_t kStaleAfterFrames = 120;
+
+std::uint8_t ToByte(float channel) {
+    return static_cast<std::uint8_t>(std::clamp(channel, 0.0F, 1.0F) * 255.0F + 0.5F);
+}
+
+bool Plain(const Quad& quad) { return quad.angle == 0.0F && !quad.flipX && !quad.flipY; }
+
+void Copy(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* region, const Quad& quad) {
+    const SDL_FRect destination{quad.x, quad.y, quad.w, quad.h};
+    if (Plain(quad)) {
+        SDL_RenderCopyF(renderer, texture, region, &destination);
+        return;
+    }
+    const SDL_FPoint center{quad.pivotX, quad.pivotY};
+    const int flip = (quad.flipX ? SDL_FLIP_HORIZONTAL : 0) | (quad.flipY ? SDL_FLIP_VERTICAL : 0);
+    SDL_RenderCopyExF(renderer, texture, region, &destination, static_cast<double>(quad.angle), &center,
+                      static_cast<SDL_RendererFlip>(flip));
+}
+}  // namespace
+
+SdlPainter::SdlPainter(SDL_Renderer* renderer, bool software) : renderer_(renderer), software_(software) {}
+
+SdlPainter::~SdlPainter() {
+    for (auto& [owner, prepared] : prepared_) {
+        SDL_DestroyTexture(prepared.result.texture);
+    }
+    SDL_DestroyTexture(layer_);
+}
+
+void SdlPainter::DropLayer() {
+    layerCount_ = 0;
+    layerList_.clear();
+    runFrames_ = 0;
+}
+
+void SdlPainter::Paint(const DrawList& list, Color background, const SDL_Rect& clip, int outputWidth, int outputHeight,
+                       std::uint64_t frame) {
+    frame_ = frame;
+    if (!LayerHolds(list, background, outputWidth, outputHeight)) {
+        layerCount_ = 0;
+    }
+    if (software_) {
+        const std::size_t stable = CommonPrefix(list, last_);
+        if (stable < kMinLayerCommands) {
+            runFrames_ = 0;
+        } else {
+            runMin_ = runFrames_ == 0 ? stable : std::min(runMin_, stable);
+            ++runFrames_;
+        }
+        if (runFrames_ >= kLayerAfterFrames) {
+            if (runMin_ > layerCount_) {
+                BuildLayer(list, runMin_, background, clip, outputWidth, outputHeight);
+            }
+            runFrames_ = 0;  // and look again from here
+        }
+        last_ = list;
+    }
+    SDL_RenderSetClipRect(renderer_, &clip);
+    std::size_t first = 0;
+    if (layerCount_ > 0) {
+        SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(renderer_, layer_, nullptr, nullptr);
+        first = layerCount_;
+    } else {
+        SDL_SetRenderDrawColor(renderer_, ToByte(background.r), ToByte(background.g), ToByte(background.b), 255);
+        SDL_RenderClear(renderer_);
+    }
+    for (std::size_t i = first; i < list.size(); ++i) {
+        Run(list[i]);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+bool SdlPainter::LayerHolds(const DrawList& list, Color background, int width, int height) const {
+    if (layerCount_ == 0 || layer_ == nullptr || width != layerWidth_ || height != layerHeight_ ||
+        list.size() < layerCount_) {
+        return false;
+    }
+    const Color& b = layerBackground_;
+    if (b.r != background.r || b.g != background.g || b.b != background.b) {
+        return false;
+    }
+    for (std::size_t i = 0; i < layerCount_; ++i) {
+        if (!list[i].SameAs(layerList_[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SdlPainter::BuildLayer(const DrawList& list, std::size_t count, Color background, const SDL_Rect& clip, int width,
+                            int height) {
+    if (layer_ == nullptr || width != layerWidth_ || height != layerHeight_) {
+        SDL_DestroyTexture(layer_);
+        layer_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+        layerWidth_ = width;
+        layerHeight_ = height;
+    }
+    layerCount_ = 0;
+    if (layer_ == nullptr || SDL_SetRenderTarget(renderer_, layer_) != 0) {
+        return false;
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, ToByte(background.r), ToByte(background.g), ToByte(background.b), 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderSetClipRect(renderer_, &clip);
+    for (std::size_t i = 0; i < count; ++i) {
+        Run(list[i]);
+    }
+    SDL_SetRenderTarget(renderer_, nullptr);
+    layerList_.assign(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(count));
+    layerCount_ = count;
+    layerBackground_ = background;
+    return true;
+}
+
+void SdlPainter::Run(const DrawCommand& command) {
+    if (command.op == DrawCommand::Op::Fill) {
+        FillRect(command.quad, command.tint);
+        return;
+    }
+    const SdlPicture& picture = *command.picture;
+    const PixelBox& r = command.region;
+    const SDL_Rect source = r.w > 0 ? SDL_Rect{r.x, r.y, r.w, r.h} : SDL_Rect{0, 0, picture.width, picture.height};
+    const bool opaque = command.opaqueRegion || picture.opaque;
+    if (command.owner != nullptr && software_) {
+        if (const Prepared* prepared = PreparedFor(command, source); prepared != nullptr) {
+            const float anchorX = command.quad.x + command.quad.pivotX;
+            const float anchorY = command.quad.y + command.quad.pivotY;
+            Quad placed{anchorX - prepared->pivotX, anchorY - prepared->pivotY, prepared->width,
+                        prepared->height,           prepared->pivotX,           prepared->pivotY};
+            Blit(prepared->result, nullptr, placed, command.tint, opaque && prepared->result.opaque, false);
+            return;
+        }
+    }
+    Blit(picture, &source, command.quad, command.tint, opaque, command.nearest);
+}
+
+const SdlPainter::Prepared* SdlPainter::PreparedFor(const DrawCommand& command, const SDL_Rect& source) {
+    const Quad& quad = command.quad;
+    const int width = static_cast<int>(std::lround(quad.w));
+    const int height = static_cast<int>(std::lround(quad.h));
+    if (Plain(quad) && width == source.w && height == source.h) {
+        return nullptr;  // a plain blit already
+    }
+    const PreparedKey key{command.serial, {source.x, source.y, source.w, source.h},
+                          width,          height,
+                          quad.pivotX,    quad.pivotY,
+                          quad.angle,     quad.flipX,
+                          quad.flipY};
+    Prepared& entry = prepared_[command.owner];
+    entry.lastUsed = frame_;
+    if (!(entry.key == key)) {
+        // Changed since the last frame (or new): likely animating, so drawn directly.
+        SDL_DestroyTexture(entry.result.texture);
+        entry = Prepared{key, {}, 0, 0, 0, 0, frame_};
+        return nullptr;
+    }
+    if (entry.result.texture != nullptr) {
+        return &entry;
+    }
+    // The box the turned picture needs around its turning point, which stays inside it.
+    const Box2 turned =
+        TurnedBox({-quad.pivotX, -quad.pivotY}, {quad.w - quad.pivotX, quad.h - quad.pivotY}, quad.angle);
+    const float minX = std::min(0.0F, turned.min.x);
+    const float maxX = std::max(0.0F, turned.max.x);
+    const float minY = std::min(0.0F, turned.min.y);
+    const float maxY = std::max(0.0F, turned.max.y);
+    const int boxWidth = static_cast<int>(std::ceil(maxX - minX));
+    const int boxHeight = static_cast<int>(std::ceil(maxY - minY));
+    SDL_Texture* target = DrawIntoTexture(*command.picture, source,
+                                          {-minX - quad.pivotX, -minY - quad.pivotY, quad.w, quad.h, quad.pivotX,
+                                           quad.pivotY, quad.angle, quad.flipX, quad.flipY},
+                                          boxWidth, boxHeight);
+    if (target == nullptr) {
+        return nullptr;
+    }
+    entry.result.texture = target;
+    entry.result.serial = SdlPicture::NextSerial();
+    entry.result.width = boxWidth;
+    entry.result.height = boxHeight;
+    entry.result.opaque = quad.angle == 0.0F;  // only scaled: no empty corners
+    entry.width = static_cast<float>(boxWidth);
+    entry.height = static_cast<float>(boxHeight);
+    entry.pivotX = -minX;
+    entry.pivotY = -minY;
+    return &entry;
+}
+
+SDL_Texture* SdlPainter::DrawIntoTexture(const SdlPicture& picture, const SDL_Rect& region, const Quad& placement,
+                                         int width, int height) {
+    SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                            std::max(1, width), std::max(1, height));
+    if (target == nullptr) {
+        return nullptr;
+    }
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, target);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    // Copied as it is: tint and blending come with each later blit.
+    SDL_SetTextureColorMod(picture.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(picture.texture, 255);
+    SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_NONE);
+    Copy(renderer_, picture.texture, &region, placement);
+    SDL_SetRenderTarget(renderer_, previous);
+    SDL_SetTextureBlendMode(target, SDL_BLENDMODE_BLEND);
+    return target;
+}
+
+void SdlPainter::Blit(const SdlPicture& picture, const SDL_Rect* region, const Quad& quad, Color tint, bool opaque,
+                      bool nearest) {
+    const std::uint8_t alpha = ToByte(tint.a);
+    SDL_SetTextureColorMod(picture.texture, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
+    SDL_SetTextureAlphaMod(picture.texture, alpha);
+    // An opaque region at full alpha needs no blending: much cheaper in software.
+    SDL_SetTextureBlendMode(picture.texture, opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (nearest) {
+        SDL_SetTextureScaleMode(picture.texture, SDL_ScaleModeNearest);
+    }
+    Copy(renderer_, picture.texture, region, quad);
+    if (nearest) {
+        SDL_SetTextureScaleMode(picture.texture, SDL_ScaleModeLinear);
+    }
+}
+
+void SdlPainter::FillRect(const Quad& quad, Color color) {
+    const std::uint8_t alpha = ToByte(color.a);
+    SDL_SetRenderDrawBlendMode(renderer_, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, ToByte(color.r), ToByte(color.g), ToByte(color.b), alpha);
+    const SDL_FRect rect{quad.x, quad.y, quad.w, quad.h};
+    SDL_RenderFillRectF(renderer_, &rect);
+}
+
+void SdlPainter::DropStale(std::uint64_t frame) {
+    for (auto it = prepared_.begin(); it != prepared_.end();) {
+        if (frame - it->second.lastUsed > kStaleAfterFrames) {
+            SDL_DestroyTexture(it->second.result.texture);
+            it = prepared_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace engine

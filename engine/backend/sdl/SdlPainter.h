@@ -1,0 +1,90 @@
+// Carries out a frame's draw list on an SDL renderer. On the software renderer, where every
+// blended pixel costs CPU, two savings apply: a picture that keeps its size and angle is
+// scaled or turned once into a picture of its own and then blitted plainly, and the
+// unchanging bottom of the frame (background, board, cell backs: the leading commands
+// that stayed equal for a few frames) is drawn once into a cached layer that each frame
+// copies before drawing the rest. The layer is rebuilt when anything in it changes.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+
+#include "engine/Math.h"
+#include "engine/backend/sdl/SdlDrawCommand.h"
+
+struct SDL_Renderer;
+struct SDL_Rect;
+
+namespace engine {
+
+class SdlPainter {
+public:
+    // Leading commands worth a layer of their own, and frames they must stay unchanged.
+    static constexpr std::size_t kMinLayerCommands = 8;
+    static constexpr int kLayerAfterFrames = 3;
+
+    SdlPainter(SDL_Renderer* renderer, bool software);
+    ~SdlPainter();
+    SdlPainter(const SdlPainter&) = delete;
+    SdlPainter& operator=(const SdlPainter&) = delete;
+
+    // Clears the frame to the background and draws the list inside the clip box.
+    void Paint(const DrawList& list, Color background, const SDL_Rect& clip, int outputWidth, int outputHeight,
+               std::uint64_t frame);
+    // Forgets kept pictures not drawn for a while.
+    void DropStale(std::uint64_t frame);
+    // Forgets the layer (its texture may be lost with the window's contents).
+    void DropLayer();
+
+    std::size_t preparedCount() const { return prepared_.size(); }
+    std::size_t layerCommands() const { return layerCount_; }
+
+private:
+    struct PreparedKey {
+        std::uint64_t serial = 0;
+        PixelBox source;
+        int width = 0, height = 0;  // drawn size
+        float pivotX = 0.0F, pivotY = 0.0F;
+        float angle = 0.0F;
+        bool flipX = false, flipY = false;
+        bool operator==(const PreparedKey&) const = default;
+    };
+    struct Prepared {
+        PreparedKey key;
+        SdlPicture result;  // empty until the key has held for two frames
+        float width = 0.0F, height = 0.0F;
+        float pivotX = 0.0F, pivotY = 0.0F;  // where the turning point lies in the result
+        std::uint64_t lastUsed = 0;
+    };
+
+    void Run(const DrawCommand& command);
+    void Blit(const SdlPicture& picture, const SDL_Rect* region, const Quad& quad, Color tint, bool opaque,
+              bool nearest);
+    void FillRect(const Quad& quad, Color color);
+    // The kept picture for this draw; null when it must be drawn directly this frame.
+    const Prepared* PreparedFor(const DrawCommand& command, const SDL_Rect& source);
+    // A texture of the given size holding the region placed as the quad says; null when no
+    // target texture can be made.
+    SDL_Texture* DrawIntoTexture(const SdlPicture& picture, const SDL_Rect& region, const Quad& placement, int width,
+                                 int height);
+    bool LayerHolds(const DrawList& list, Color background, int width, int height) const;
+    bool BuildLayer(const DrawList& list, std::size_t count, Color background, const SDL_Rect& clip, int width,
+                    int height);
+
+    SDL_Renderer* renderer_;
+    bool software_;
+    std::uint64_t frame_ = 0;
+    std::unordered_map<const void*, Prepared> prepared_;
+
+    DrawList last_;           // the previous frame's list
+    std::size_t runMin_ = 0;  // leading commands equal through the current run of frames
+    int runFrames_ = 0;
+    SDL_Texture* layer_ = nullptr;
+    DrawList layerList_;  // what the layer holds
+    std::size_t layerCount_ = 0;
+    Color layerBackground_;
+    int layerWidth_ = 0;
+    int layerHeight_ = 0;
+};
+
+}  // namespace engine

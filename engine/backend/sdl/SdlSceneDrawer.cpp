@@ -1,0 +1,345 @@
+#include "engine/backend/sdl/SdlSceneDrawer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Canvas.h"
+#include "engine/GameObject.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Scene.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/TextLabel.h"
+#include "engine/UIImage.h"
+#include "engine/UIText.h"
+#include "engine/backend/sdl/SdlTextureCache.h"
+
+namespace engine {
+
+namespace {
+// DejaVu Sans capitals stand 0.729 of the em tall; labels give their size as cap height.
+constexpr float kCapHeightPerEm = 0.729F;
+
+Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+float SafeDivide(float a, float b) { return b == 0.0F ? 0.0F : a / b; }
+
+// Scale and turn of a UI element relative to its canvas.
+Vector3 ScaleOnCanvas(const Component& element, const Canvas* canvas) {
+    const Vector3 scale = element.transform().lossyScale();
+    if (canvas == nullptr) {
+        return scale;
+    }
+    const Vector3 canvasScale = canvas->transform().lossyScale();
+    return {SafeDivide(scale.x, canvasScale.x), SafeDivide(scale.y, canvasScale.y), 1.0F};
+}
+
+float TurnOnCanvas(const Component& element, const Canvas* canvas) {
+    return element.transform().rotationZ() - (canvas != nullptr ? canvas->transform().rotationZ() : 0.0F);
+}
+
+float AlignFactor(TextAlign align) {
+    switch (align) {
+        case TextAlign::Left: return 0.0F;
+        case TextAlign::Right: return 1.0F;
+        case TextAlign::Center: break;
+    }
+    return 0.5F;
+}
+
+PixelBox BoxOf(const PixelRect& r) { return {r.x, r.y, r.w, r.h}; }
+}  // namespace
+
+SdlSceneDrawer::SdlSceneDrawer(SdlTextureCache& textures, SdlTextCache& texts, bool software)
+    : textures_(textures), texts_(texts), software_(software) {
+    world_.reserve(256);
+}
+
+const Camera* SdlSceneDrawer::List(const Scene& scene, int outputWidth, int outputHeight, std::uint64_t frame,
+                                   DrawList& out) {
+    out.clear();
+    out_ = &out;
+    frame_ = frame;
+    outputHeight_ = outputHeight;
+    view_ = Camera::GameView(outputWidth, outputHeight);
+    const Camera* camera = nullptr;
+    scene.ForEachOf<Camera>([&camera](const Camera& c) {
+        if (camera == nullptr && c.isActiveAndEnabled()) {
+            camera = &c;
+        }
+    });
+    if (camera != nullptr) {
+        worldPixelsPerUnit_ = camera->orthographicSize > 0.0F ? view_.h / (2.0F * camera->orthographicSize) : 0.0F;
+        eye_ = camera->transform().position();
+        CollectWorld(scene);
+        ListWorld();
+    }
+    Canvas::CollectRootCanvases(scene, canvases_);
+    for (const Canvas* canvas : canvases_) {
+        ListCanvasTree(canvas->gameObject());
+    }
+    out_ = nullptr;
+    return camera;
+}
+
+void SdlSceneDrawer::CollectWorld(const Scene& scene) {
+    world_.clear();
+    scene.ForEachOf<SpriteRenderer>([this](const SpriteRenderer& c) {
+        if (c.isActiveAndEnabled()) {
+            world_.push_back({c.sortingOrder, c.creationOrder(), Kind::Sprite, &c});
+        }
+    });
+    scene.ForEachOf<TextLabel>([this](const TextLabel& c) {
+        if (c.isActiveAndEnabled()) {
+            world_.push_back({c.sortingOrder, c.creationOrder(), Kind::Label, &c});
+        }
+    });
+    scene.ForEachOf<ParticleSystem>([this](const ParticleSystem& c) {
+        if (c.isActiveAndEnabled() && c.particleCount() > 0) {
+            world_.push_back({c.sortingOrder, c.creationOrder(), Kind::Particles, &c});
+        }
+    });
+    std::sort(world_.begin(), world_.end(), [](const WorldItem& a, const WorldItem& b) {
+        return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
+    });
+}
+
+void SdlSceneDrawer::ListWorld() {
+    for (const WorldItem& item : world_) {
+        switch (item.kind) {
+            case Kind::Sprite: ListSprite(static_cast<const SpriteRenderer&>(*item.component)); break;
+            case Kind::Label: ListLabel(static_cast<const TextLabel&>(*item.component)); break;
+            case Kind::Particles: ListParticles(static_cast<const ParticleSystem&>(*item.component)); break;
+        }
+    }
+}
+
+Vector2 SdlSceneDrawer::WorldToSdl(Vector3 world) const {
+    const float x = view_.x + view_.w * 0.5F + (world.x - eye_.x) * worldPixelsPerUnit_;
+    const float y = view_.y + view_.h * 0.5F + (world.y - eye_.y) * worldPixelsPerUnit_;
+    return {x, static_cast<float>(outputHeight_) - y};
+}
+
+Vector2 SdlSceneDrawer::ReferenceToSdl(Vector2 reference) const {
+    const float scale = view_.h / Canvas::kReferenceHeight;
+    return {view_.x + reference.x * scale, static_cast<float>(outputHeight_) - (view_.y + reference.y * scale)};
+}
+
+bool SdlSceneDrawer::Visible(const Quad& quad) const {
+    if (quad.w <= 0.0F || quad.h <= 0.0F) {
+        return false;
+    }
+    // Against the game view, with a circle around the turning point that holds the box
+    // however it is turned.
+    const bool turned = quad.angle != 0.0F;
+    const float reachX = std::max(quad.pivotX, quad.w - quad.pivotX);
+    const float reachY = std::max(quad.pivotY, quad.h - quad.pivotY);
+    const float reach = turned ? std::sqrt(reachX * reachX + reachY * reachY) : 0.0F;
+    const float left = turned ? quad.x + quad.pivotX - reach : quad.x;
+    const float right = turned ? quad.x + quad.pivotX + reach : quad.x + quad.w;
+    const float top = turned ? quad.y + quad.pivotY - reach : quad.y;
+    const float bottom = turned ? quad.y + quad.pivotY + reach : quad.y + quad.h;
+    const float viewTop = static_cast<float>(outputHeight_) - view_.y - view_.h;
+    return !(right < view_.x || left > view_.x + view_.w || bottom < viewTop || top > viewTop + view_.h);
+}
+
+void SdlSceneDrawer::AddPicture(const SdlPicture& picture, const PixelBox& region, const Quad& quad, Color tint,
+                                bool opaqueRegion, const void* owner, bool nearest) {
+    if (picture.texture == nullptr || tint.a <= 0.0F || !Visible(quad)) {
+        return;
+    }
+    DrawCommand command;
+    command.picture = &picture;
+    command.serial = picture.serial;
+    command.region = region;
+    command.quad = quad;
+    command.tint = tint;
+    command.opaqueRegion = opaqueRegion;
+    command.owner = owner;
+    command.nearest = nearest;
+    out_->push_back(command);
+}
+
+void SdlSceneDrawer::ListSprite(const SpriteRenderer& renderer) {
+    const Sprite* sprite = renderer.sprite.get();
+    const SdlPicture* picture = sprite != nullptr ? textures_.Upload(sprite->texture()) : nullptr;
+    if (picture == nullptr) {
+        return;
+    }
+    const Transform& t = renderer.transform();
+    const Vector3 scale = t.lossyScale();
+    const Vector2 size = sprite->size();
+    const float width = std::fabs(size.x * scale.x) * worldPixelsPerUnit_;
+    const float height = std::fabs(size.y * scale.y) * worldPixelsPerUnit_;
+    const bool flipX = scale.x < 0.0F;
+    const bool flipY = scale.y < 0.0F;
+    // The pivot, in the box as SDL sees it (y down); a mirrored sprite mirrors about it.
+    const Vector2 pivot = sprite->pivot();
+    const float pivotX = (flipX ? 1.0F - pivot.x : pivot.x) * width;
+    const float pivotY = (flipY ? pivot.y : 1.0F - pivot.y) * height;
+    const Vector2 anchor = WorldToSdl(t.position());
+    AddPicture(*picture, BoxOf(sprite->region()),
+               {anchor.x - pivotX, anchor.y - pivotY, width, height, pivotX, pivotY, -t.rotationZ(), flipX, flipY},
+               renderer.color, sprite->opaque(), &renderer);
+}
+
+void SdlSceneDrawer::ListParticles(const ParticleSystem& system) {
+    const Sprite* sprite =
+        system.material != nullptr && system.material->sprite ? system.material->sprite.get() : system.sprite.get();
+    const Color materialTint = system.material != nullptr ? system.material->color : Color::White();
+    const SdlPicture* picture = sprite != nullptr ? textures_.Upload(sprite->texture()) : &textures_.softDot();
+    if (picture == nullptr) {
+        return;
+    }
+    PixelBox region{0, 0, SdlTextureCache::kSoftDotSize, SdlTextureCache::kSoftDotSize};
+    float aspect = 1.0F;
+    if (sprite != nullptr) {
+        region = BoxOf(sprite->region());
+        aspect = region.w > 0 ? static_cast<float>(region.h) / static_cast<float>(region.w) : 1.0F;
+    }
+    const bool opaque = sprite != nullptr && sprite->opaque();
+    for (const Particle& particle : system.particles()) {
+        // Sparks live a fraction of a second and change size every frame: in software they
+        // are scaled without filtering, straight from the sheet, never kept per size.
+        float width = particle.size * worldPixelsPerUnit_;
+        float height = width * aspect;
+        if (software_) {
+            width = std::round(width);
+            height = std::round(height);
+        }
+        const Vector2 anchor = WorldToSdl(system.ParticleWorldPosition(particle));
+        AddPicture(*picture, region,
+                   {anchor.x - width * 0.5F, anchor.y - height * 0.5F, width, height, width * 0.5F, height * 0.5F,
+                    -particle.rotation},
+                   Multiply(particle.color, materialTint), opaque, nullptr, software_);
+    }
+}
+
+void SdlSceneDrawer::ListLabel(const TextLabel& label) {
+    if (label.text.empty() || label.fontSize <= 0.0F) {
+        return;
+    }
+    const Transform& t = label.transform();
+    const Vector3 scale = t.lossyScale();
+    const float pixelSize = label.fontSize / kCapHeightPerEm * worldPixelsPerUnit_ * std::fabs(scale.y);
+    const SdlTextCache::Text* text = texts_.TextFor(
+        &label, {label.text, pixelSize, 0, label.bold, label.alignment, label.color, label.outlineColor}, frame_);
+    if (text != nullptr) {
+        ListText(*text, WorldToSdl(t.position()), AlignFactor(label.alignment), -t.rotationZ(), label.color.a);
+    }
+}
+
+void SdlSceneDrawer::ListText(const SdlTextCache::Text& text, Vector2 anchor, float anchorX, float angle, float alpha) {
+    // Whole pixels, so the glyphs land on the pixel grid as they were rendered. An outline
+    // widens the picture by its width on every side.
+    const auto pad = static_cast<float>(text.outline);
+    const auto width = static_cast<float>(text.width);
+    const auto height = static_cast<float>(text.height);
+    const float pivotX = std::round(anchorX * width) + pad;
+    const float pivotY = std::round(height * 0.5F) + pad;
+    const float left = std::round(anchor.x) - pivotX;
+    const float top = std::round(anchor.y) - pivotY;
+    for (const SdlTextCache::Piece& piece : text.pieces) {
+        const PixelBox& r = piece.region;
+        const float w = r.w > 0 ? static_cast<float>(r.w) : width + 2.0F * pad;
+        const float h = r.w > 0 ? static_cast<float>(r.h) : height + 2.0F * pad;
+        const auto dx = static_cast<float>(piece.x);
+        const auto dy = static_cast<float>(piece.y);
+        // Every piece turns about the text's own turning point.
+        AddPicture(*piece.picture, r, {left + dx, top + dy, w, h, pivotX - dx, pivotY - dy, angle},
+                   Color{1.0F, 1.0F, 1.0F, alpha}, false, nullptr);
+    }
+}
+
+void SdlSceneDrawer::ListCanvasTree(const GameObject& object) {
+    if (!object.activeInHierarchy()) {
+        return;
+    }
+    for (const auto& component : object.components()) {
+        if (!component->isActiveAndEnabled()) {
+            continue;
+        }
+        if (component->Is(ComponentKind::Image)) {
+            ListImage(static_cast<const UIImage&>(*component));
+        } else if (component->Is(ComponentKind::Text)) {
+            ListUIText(static_cast<const UIText&>(*component));
+        }
+    }
+    for (const Transform* child : object.transform().children()) {
+        ListCanvasTree(child->gameObject());
+    }
+}
+
+void SdlSceneDrawer::ListImage(const UIImage& image) {
+    const float fill = std::clamp(image.fillAmount, 0.0F, 1.0F);
+    if (fill <= 0.0F) {
+        return;
+    }
+    const Canvas* canvas = image.canvas();
+    const float scale = view_.h / Canvas::kReferenceHeight;
+    const Vector2 center = ReferenceToSdl(image.ReferenceCenter());
+    Vector2 box = image.ReferenceSize() * scale;
+    const Sprite* sprite = image.sprite.get();
+    const SdlPicture* picture = sprite != nullptr ? textures_.Upload(sprite->texture()) : &textures_.white();
+    if (picture == nullptr) {
+        return;
+    }
+    PixelBox region{0, 0, 1, 1};
+    if (sprite != nullptr) {
+        region = BoxOf(sprite->region());
+        if (image.preserveAspect && region.w > 0 && region.h > 0) {
+            const float fit = std::min(box.x / static_cast<float>(region.w), box.y / static_cast<float>(region.h));
+            box = {static_cast<float>(region.w) * fit, static_cast<float>(region.h) * fit};
+        }
+    }
+    float width = box.x;
+    if (fill < 1.0F) {
+        // Bars fill from the left: only that part of the picture shows, unstretched.
+        width = box.x * fill;
+        if (sprite != nullptr) {
+            region.w = std::max(1, static_cast<int>(std::lround(static_cast<float>(region.w) * fill)));
+        }
+    }
+    const Vector3 relative = ScaleOnCanvas(image, canvas);
+    const float angle = -TurnOnCanvas(image, canvas);
+    const Color tint = Multiply(image.color, image.tint());
+    const Quad quad{center.x - box.x * 0.5F, center.y - box.y * 0.5F, width, box.y, box.x * 0.5F, box.y * 0.5F, angle,
+                    relative.x < 0.0F,       relative.y < 0.0F};
+    if (sprite == nullptr && angle == 0.0F) {
+        // A plain panel: no picture to stretch.
+        if (tint.a > 0.0F && Visible(quad)) {
+            DrawCommand command;
+            command.op = DrawCommand::Op::Fill;
+            command.quad = quad;
+            command.tint = tint;
+            out_->push_back(command);
+        }
+        return;
+    }
+    const bool opaque = sprite != nullptr ? sprite->opaque() : true;
+    AddPicture(*picture, region, quad, tint, opaque, sprite != nullptr ? &image : nullptr);
+}
+
+void SdlSceneDrawer::ListUIText(const UIText& element) {
+    if (element.text.empty() || element.fontSize <= 0.0F) {
+        return;
+    }
+    const Canvas* canvas = element.canvas();
+    const float scale = view_.h / Canvas::kReferenceHeight;
+    const Vector3 relative = ScaleOnCanvas(element, canvas);
+    const Vector2 center = ReferenceToSdl(element.ReferenceCenter());
+    const Vector2 box = element.ReferenceSize() * scale;
+    const float pixelSize = element.fontSize * scale * std::fabs(relative.y);
+    const Color color = Multiply(element.color, element.tint());
+    const SdlTextCache::Text* text = texts_.TextFor(&element,
+                                                    {element.text, pixelSize, static_cast<int>(box.x), element.bold,
+                                                     element.alignment, color, element.outlineColor},
+                                                    frame_);
+    if (text == nullptr) {
+        return;
+    }
+    const float anchorX = AlignFactor(element.alignment);
+    const Vector2 anchor{center.x + (anchorX - 0.5F) * box.x, center.y};
+    ListText(*text, anchor, anchorX, -TurnOnCanvas(element, canvas), color.a);
+}
+
+}  // namespace engine

@@ -1,0 +1,75 @@
+// Turns the scene's drawables into a frame's draw list: world sprites, particles and world
+// text by drawing order (equal orders in creation order), then every root canvas's UI in
+// hierarchy order. What lies wholly outside the game view or is fully transparent is left
+// out. Pictures come from the texture and text caches it is given.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/Camera.h"
+#include "engine/Math.h"
+#include "engine/backend/sdl/SdlDrawCommand.h"
+#include "engine/backend/sdl/SdlTextCache.h"
+
+namespace engine {
+
+class Canvas;
+class Component;
+class GameObject;
+class ParticleSystem;
+class Scene;
+class SdlTextureCache;
+class SpriteRenderer;
+class TextLabel;
+class UIImage;
+class UIText;
+
+class SdlSceneDrawer {
+public:
+    SdlSceneDrawer(SdlTextureCache& textures, SdlTextCache& texts, bool software);
+
+    // The list for this frame over an output of the given size; the scene's camera (null
+    // without one) is answered for its background colour.
+    const Camera* List(const Scene& scene, int outputWidth, int outputHeight, std::uint64_t frame, DrawList& out);
+    ViewRect view() const { return view_; }
+
+private:
+    enum class Kind : std::uint8_t { Sprite, Label, Particles };
+    struct WorldItem {
+        int order;
+        std::size_t sequence;  // creation order, to keep equal orders stable
+        Kind kind;
+        const Component* component;
+    };
+
+    void CollectWorld(const Scene& scene);
+    void ListWorld();
+    void ListCanvasTree(const GameObject& object);
+    void ListSprite(const SpriteRenderer& renderer);
+    void ListParticles(const ParticleSystem& system);
+    void ListLabel(const TextLabel& label);
+    void ListImage(const UIImage& image);
+    void ListUIText(const UIText& text);
+    void ListText(const SdlTextCache::Text& text, Vector2 anchor, float anchorX, float angle, float alpha);
+    void AddPicture(const SdlPicture& picture, const PixelBox& region, const Quad& quad, Color tint, bool opaqueRegion,
+                    const void* owner, bool nearest = false);
+    bool Visible(const Quad& quad) const;
+
+    Vector2 WorldToSdl(Vector3 world) const;
+    Vector2 ReferenceToSdl(Vector2 reference) const;
+
+    SdlTextureCache& textures_;
+    SdlTextCache& texts_;
+    bool software_;
+    DrawList* out_ = nullptr;
+    std::uint64_t frame_ = 0;
+    int outputHeight_ = 0;
+    ViewRect view_;
+    float worldPixelsPerUnit_ = 0.0F;
+    Vector3 eye_;
+    std::vector<WorldItem> world_;
+    std::vector<Canvas*> canvases_;
+};
+
+}  // namespace engine

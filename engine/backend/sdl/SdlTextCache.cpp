@@ -1,0 +1,337 @@
+#include "engine/backend/sdl/SdlTextCache.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#include "engine/Application.h"
+#include "engine/Debug.h"
+#include "engine/backend/sdl/SdlImageIO.h"
+
+namespace engine {
+
+namespace {
+constexpr int kMaxFontSize = 1024;
+constexpr float kOutlinePerEm = 0.06F;
+// Rendered text is dropped after this many frames unused.
+constexpr std::uint64_t kStaleAfterFrames = 120;
+// What scores and floating points are made of; set glyph by glyph from an atlas.
+constexpr std::string_view kAtlasCharacters = "0123456789+-";
+
+std::uint8_t ToByte(float channel) {
+    return static_cast<std::uint8_t>(std::clamp(channel, 0.0F, 1.0F) * 255.0F + 0.5F);
+}
+
+std::uint32_t PackRgb(Color c) {
+    return (static_cast<std::uint32_t>(ToByte(c.r)) << 16U) | (static_cast<std::uint32_t>(ToByte(c.g)) << 8U) |
+           ToByte(c.b);
+}
+
+SDL_Color Ink(std::uint32_t rgb, std::uint8_t alpha) {
+    return {static_cast<Uint8>(rgb >> 16U), static_cast<Uint8>(rgb >> 8U), static_cast<Uint8>(rgb), alpha};
+}
+
+int TtfAlign(TextAlign align) {
+    switch (align) {
+        case TextAlign::Left: return TTF_WRAPPED_ALIGN_LEFT;
+        case TextAlign::Right: return TTF_WRAPPED_ALIGN_RIGHT;
+        case TextAlign::Center: break;
+    }
+    return TTF_WRAPPED_ALIGN_CENTER;
+}
+
+bool ReadFile(const std::filesystem::path& file, std::vector<std::uint8_t>& bytes) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !bytes.empty();
+}
+
+bool FromAtlasCharacters(const std::string& text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(),
+                                        [](char c) { return kAtlasCharacters.find(c) != std::string_view::npos; });
+}
+
+// The fill laid onto its outline once, so a frame blits one picture, not two.
+SDL_Surface* OntoOutline(SDL_Surface* fill, SDL_Surface* ring, int outline) {
+    if (ring == nullptr) {
+        return fill;
+    }
+    SDL_Rect at{outline, outline, fill->w, fill->h};
+    SDL_SetSurfaceBlendMode(fill, SDL_BLENDMODE_BLEND);
+    SDL_BlitSurface(fill, nullptr, ring, &at);
+    SDL_FreeSurface(fill);
+    return ring;
+}
+}  // namespace
+
+SdlTextCache::SdlTextCache(SDL_Renderer* renderer) : renderer_(renderer) {
+    ttfReady_ = TTF_Init() == 0;
+    if (!ttfReady_) {
+        Debug::LogError(std::string("text cannot be drawn: ") + TTF_GetError());
+    }
+}
+
+SdlTextCache::~SdlTextCache() {
+    for (auto& [owner, entry] : texts_) {
+        SDL_DestroyTexture(entry.picture.texture);
+    }
+    for (auto& [style, atlas] : atlases_) {
+        SDL_DestroyTexture(atlas.picture.texture);
+    }
+    for (auto& [key, open] : fonts_) {
+        TTF_CloseFont(open.font);
+    }
+    if (ttfReady_) {
+        TTF_Quit();
+    }
+}
+
+_TTF_Font* SdlTextCache::FontFor(bool bold, int pixelSize, int outline, std::uint64_t frame) {
+    const auto key = std::make_tuple(bold, pixelSize, outline);
+    if (const auto it = fonts_.find(key); it != fonts_.end()) {
+        it->second.lastUsed = frame;
+        return it->second.font;
+    }
+    std::vector<std::uint8_t>& bytes = bold ? boldFontFile_ : regularFontFile_;
+    bool& missing = bold ? boldFontMissing_ : regularFontMissing_;
+    const std::filesystem::path file = Application::fontPath() / (bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf");
+    if (bytes.empty()) {
+        // Read once: every size opens from memory, not from the disk.
+        if (!ReadFile(file, bytes)) {
+            if (!missing) {
+                Debug::LogError("cannot read font " + file.string());
+            }
+            missing = true;
+            return nullptr;
+        }
+    }
+    TTF_Font* font = TTF_OpenFontRW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, pixelSize);
+    if (font == nullptr) {
+        Debug::LogError("cannot open font " + file.string() + ": " + TTF_GetError());
+        return nullptr;
+    }
+    TTF_SetFontOutline(font, outline);
+    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    CloseLeastUsedFont();
+    fonts_.emplace(key, OpenFont{font, frame});
+    return font;
+}
+
+void SdlTextCache::CloseLeastUsedFont() {
+    // Animated labels pass through many sizes; keep a bounded set of the recent ones (each
+    // open size holds its glyph cache).
+    if (fonts_.size() < kMaxOpenFonts) {
+        return;
+    }
+    auto oldest = std::min_element(fonts_.begin(), fonts_.end(),
+                                   [](const auto& a, const auto& b) { return a.second.lastUsed < b.second.lastUsed; });
+    TTF_CloseFont(oldest->second.font);
+    fonts_.erase(oldest);
+}
+
+const SdlTextCache::Text* SdlTextCache::TextFor(const void* owner, const Request& request, std::uint64_t frame) {
+    if (!ttfReady_ || request.pixelSize < 1.0F) {
+        return nullptr;
+    }
+    frame_ = frame;
+    // Drawn at the whole pixel size nearest the asked one, never stretched: crisp, and the
+    // software renderer's plain blit instead of a filtered one.
+    const int size = std::min(kMaxFontSize, static_cast<int>(std::lround(request.pixelSize)));
+    const bool outlined = request.outlineColor.a > 0.0F;
+    Style style;
+    style.pixelSize = size;
+    style.outline = outlined ? std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * kOutlinePerEm))) : 0;
+    style.bold = request.bold;
+    style.rgb = PackRgb(request.color);
+    style.outlineRgba = outlined ? PackRgb(request.outlineColor) << 8U | ToByte(request.outlineColor.a) : 0;
+    const int align = TtfAlign(request.align);
+
+    Entry& entry = texts_[owner];
+    entry.lastUsed = frame;
+    if (entry.style == style && entry.wrapWidth == request.wrapWidth && entry.align == align &&
+        entry.text == request.text) {
+        if (entry.picture.texture == nullptr && !entry.shown.pieces.empty()) {
+            atlases_[style].lastUsed = frame;  // set from it: the atlas lives as long as the text
+        }
+        return entry.shown.pieces.empty() ? nullptr : &entry.shown;
+    }
+    SDL_DestroyTexture(entry.picture.texture);
+    entry.picture = {};
+    entry.shown = {};
+    entry.text = request.text;
+    entry.style = style;
+    entry.wrapWidth = request.wrapWidth;
+    entry.align = align;
+    const bool drawn = (FromAtlasCharacters(request.text) && SetFromAtlas(entry)) || RenderWhole(entry, request);
+    return drawn ? &entry.shown : nullptr;
+}
+
+bool SdlTextCache::RenderWhole(Entry& entry, const Request& request) {
+    const Style& style = entry.style;
+    TTF_Font* font = FontFor(style.bold, style.pixelSize, 0, frame_);
+    if (font == nullptr) {
+        return false;
+    }
+    // A line that fits needs no wrapping, and its picture is then only as wide as the text.
+    int wrap = std::max(0, request.wrapWidth);
+    int lineWidth = 0;
+    if (wrap > 0 && request.text.find('\n') == std::string::npos &&
+        TTF_SizeUTF8(font, request.text.c_str(), &lineWidth, nullptr) == 0 && lineWidth <= wrap) {
+        wrap = 0;
+    }
+    auto render = [&](TTF_Font* face, SDL_Color ink) -> SDL_Surface* {
+        if (face == nullptr) {
+            return nullptr;
+        }
+        TTF_SetFontWrappedAlign(face, entry.align);
+        return TTF_RenderUTF8_Blended_Wrapped(face, request.text.c_str(), ink, static_cast<Uint32>(wrap));
+    };
+    SDL_Surface* fill = render(font, Ink(style.rgb, 255));
+    if (fill == nullptr) {
+        return false;
+    }
+    entry.shown.width = fill->w;
+    entry.shown.height = fill->h;
+    entry.shown.outline = 0;
+    SDL_Surface* picture = fill;
+    if (style.outline > 0) {
+        SDL_Surface* ring = render(FontFor(style.bold, style.pixelSize, style.outline, frame_),
+                                   Ink(style.outlineRgba >> 8U, static_cast<std::uint8_t>(style.outlineRgba)));
+        picture = OntoOutline(fill, ring, style.outline);
+        entry.shown.outline = ring != nullptr ? style.outline : 0;
+    }
+    entry.picture.texture = SdlImageIO::TextureFromSurface(renderer_, picture);
+    entry.picture.serial = SdlPicture::NextSerial();
+    entry.picture.width = picture->w;
+    entry.picture.height = picture->h;
+    SDL_FreeSurface(picture);
+    ++renderedTexts_;
+    if (entry.picture.texture == nullptr) {
+        return false;
+    }
+    entry.shown.pieces.push_back({&entry.picture, {}, 0, 0});
+    return true;
+}
+
+bool SdlTextCache::SetFromAtlas(Entry& entry) {
+    Atlas* atlas = AtlasFor(entry.style, frame_);
+    if (atlas == nullptr) {
+        return false;
+    }
+    int pen = 0;
+    for (const char c : entry.text) {
+        pen += atlas->glyphs[c].advance;
+    }
+    if (entry.wrapWidth > 0 && pen > entry.wrapWidth) {
+        return false;  // would wrap: the whole-text picture breaks the line
+    }
+    entry.shown.width = pen;
+    entry.shown.height = atlas->lineHeight;
+    entry.shown.outline = entry.style.outline;
+    pen = 0;
+    for (const char c : entry.text) {
+        const Glyph& glyph = atlas->glyphs[c];
+        entry.shown.pieces.push_back({&atlas->picture, glyph.box, pen, 0});
+        pen += glyph.advance;
+    }
+    return true;
+}
+
+SdlTextCache::Atlas* SdlTextCache::AtlasFor(const Style& style, std::uint64_t frame) {
+    if (const auto it = atlases_.find(style); it != atlases_.end()) {
+        it->second.lastUsed = frame;
+        return it->second.picture.texture != nullptr ? &it->second : nullptr;
+    }
+    Atlas& atlas = atlases_[style];
+    atlas.lastUsed = frame;
+    if (!BuildAtlas(style, atlas)) {
+        SDL_DestroyTexture(atlas.picture.texture);
+        atlases_.erase(style);
+        return nullptr;
+    }
+    return &atlas;
+}
+
+bool SdlTextCache::BuildAtlas(const Style& style, Atlas& atlas) {
+    TTF_Font* font = FontFor(style.bold, style.pixelSize, 0, frame_);
+    TTF_Font* ring = style.outline > 0 ? FontFor(style.bold, style.pixelSize, style.outline, frame_) : nullptr;
+    if (font == nullptr || (style.outline > 0 && ring == nullptr)) {
+        return false;
+    }
+    // Each glyph as its own one-letter text, fill on outline, side by side in one row.
+    std::vector<SDL_Surface*> pictures;
+    int width = 0;
+    int height = 0;
+    for (const char c : kAtlasCharacters) {
+        const char text[2] = {c, '\0'};
+        SDL_Surface* fill = TTF_RenderUTF8_Blended(font, text, Ink(style.rgb, 255));
+        if (fill == nullptr) {
+            break;
+        }
+        const int advance = fill->w;
+        SDL_Surface* picture = fill;
+        if (ring != nullptr) {
+            picture =
+                OntoOutline(fill,
+                            TTF_RenderUTF8_Blended(
+                                ring, text, Ink(style.outlineRgba >> 8U, static_cast<std::uint8_t>(style.outlineRgba))),
+                            style.outline);
+        }
+        atlas.glyphs[c] = {{width, 0, picture->w, picture->h}, advance};
+        atlas.lineHeight = std::max(atlas.lineHeight, picture->h - 2 * style.outline);
+        width += picture->w;
+        height = std::max(height, picture->h);
+        pictures.push_back(picture);
+    }
+    bool ok = pictures.size() == kAtlasCharacters.size();
+    SDL_Surface* sheet = ok ? SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+    if (sheet != nullptr) {
+        SDL_FillRect(sheet, nullptr, 0);
+        for (std::size_t i = 0; i < pictures.size(); ++i) {
+            SDL_Rect at{atlas.glyphs[kAtlasCharacters[i]].box.x, 0, pictures[i]->w, pictures[i]->h};
+            SDL_SetSurfaceBlendMode(pictures[i], SDL_BLENDMODE_NONE);
+            SDL_BlitSurface(pictures[i], nullptr, sheet, &at);
+        }
+        atlas.picture.texture = SdlImageIO::TextureFromSurface(renderer_, sheet);
+        atlas.picture.serial = SdlPicture::NextSerial();
+        atlas.picture.width = width;
+        atlas.picture.height = height;
+        SDL_FreeSurface(sheet);
+    }
+    for (SDL_Surface* picture : pictures) {
+        SDL_FreeSurface(picture);
+    }
+    return ok && atlas.picture.texture != nullptr;
+}
+
+void SdlTextCache::DropStale(std::uint64_t frame) {
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (frame - it->second.lastUsed > kStaleAfterFrames) {
+            SDL_DestroyTexture(it->second.picture.texture);
+            it = texts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // Atlases serve many texts; only the least used go once there are too many, and never
+    // one a live text still points into.
+    while (atlases_.size() > kMaxAtlases) {
+        auto oldest = std::min_element(atlases_.begin(), atlases_.end(), [](const auto& a, const auto& b) {
+            return a.second.lastUsed < b.second.lastUsed;
+        });
+        if (frame - oldest->second.lastUsed <= kStaleAfterFrames) {
+            break;
+        }
+        SDL_DestroyTexture(oldest->second.picture.texture);
+        atlases_.erase(oldest);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,113 @@
+#include "engine/backend/sdl/SdlTextureCache.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/Debug.h"
+#include "engine/Texture.h"
+#include "engine/backend/sdl/SdlImageIO.h"
+
+namespace engine {
+
+namespace {
+std::uint8_t AlphaByte(float alpha) { return static_cast<std::uint8_t>(std::clamp(alpha, 0.0F, 1.0F) * 255.0F + 0.5F); }
+
+SDL_Surface* MakeSoftDot(int size) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
+    if (surface == nullptr) {
+        return nullptr;
+    }
+    const float radius = static_cast<float>(size) * 0.5F;
+    for (int y = 0; y < size; ++y) {
+        auto* row = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+        for (int x = 0; x < size; ++x) {
+            const float dx = (static_cast<float>(x) + 0.5F - radius) / radius;
+            const float dy = (static_cast<float>(y) + 0.5F - radius) / radius;
+            const float falloff = std::clamp(1.0F - std::sqrt(dx * dx + dy * dy), 0.0F, 1.0F);
+            row[x * 4 + 0] = 255;
+            row[x * 4 + 1] = 255;
+            row[x * 4 + 2] = 255;
+            row[x * 4 + 3] = AlphaByte(std::min(1.0F, falloff * 2.0F));
+        }
+    }
+    return surface;
+}
+
+SDL_Surface* MakeWhite() {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
+    if (surface != nullptr) {
+        SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 255, 255, 255, 255));
+    }
+    return surface;
+}
+
+SdlPicture PictureOf(SDL_Renderer* renderer, SDL_Surface* surface, bool opaque) {
+    SdlPicture picture;
+    if (surface == nullptr) {
+        return picture;
+    }
+    picture.texture = SdlImageIO::TextureFromSurface(renderer, surface);
+    picture.serial = SdlPicture::NextSerial();
+    picture.width = surface->w;
+    picture.height = surface->h;
+    picture.opaque = opaque;
+    SDL_FreeSurface(surface);
+    return picture;
+}
+}  // namespace
+
+SdlTextureCache::SdlTextureCache(SDL_Renderer* renderer, bool releasePixels)
+    : renderer_(renderer), releasePixels_(releasePixels) {
+    white_ = PictureOf(renderer_, MakeWhite(), true);
+    softDot_ = PictureOf(renderer_, MakeSoftDot(kSoftDotSize), false);
+}
+
+SdlTextureCache::~SdlTextureCache() {
+    for (auto& [id, upload] : uploads_) {
+        SDL_DestroyTexture(upload.picture.texture);
+    }
+    SDL_DestroyTexture(white_.texture);
+    SDL_DestroyTexture(softDot_.texture);
+}
+
+const SdlPicture* SdlTextureCache::Upload(const std::shared_ptr<Texture>& texture) {
+    if (!texture) {
+        return nullptr;
+    }
+    if (const auto it = uploads_.find(texture->id()); it != uploads_.end()) {
+        return it->second.picture.texture != nullptr ? &it->second.picture : nullptr;
+    }
+    Upload_ upload;
+    upload.source = texture;
+    upload.picture.serial = SdlPicture::NextSerial();
+    upload.picture.width = texture->width();
+    upload.picture.height = texture->height();
+    upload.picture.opaque = texture->opaque();
+    if (auto* surface = static_cast<SDL_Surface*>(texture->nativeSurface()); surface != nullptr) {
+        upload.picture.texture = SdlImageIO::TextureFromSurface(renderer_, surface);
+    }
+    if (upload.picture.texture == nullptr) {
+        Debug::LogError(std::string("cannot upload a texture: ") + SDL_GetError());
+    } else if (releasePixels_) {
+        texture->ReleasePixels();  // the renderer's copy is the one that is drawn
+    }
+    // Kept even when the upload failed, so the failure is reported once.
+    const auto [it, inserted] = uploads_.emplace(texture->id(), upload);
+    return it->second.picture.texture != nullptr ? &it->second.picture : nullptr;
+}
+
+void SdlTextureCache::DropExpired() {
+    for (auto it = uploads_.begin(); it != uploads_.end();) {
+        if (it->second.source.expired()) {
+            SDL_DestroyTexture(it->second.picture.texture);
+            it = uploads_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace engine
