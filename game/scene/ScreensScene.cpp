@@ -391,8 +391,11 @@ ScreensScene::Objects ScreensScene::Build(engine::Scene& scene, GameBoard& board
     objects.home = BuildHome(scene, on, audio);
     objects.gamePause = BuildGamePause(scene, on, audio);
     objects.gameOver = BuildGameOver(scene, on, audio);
-    objects.appUpdate = BuildAppUpdate(scene, on, audio, objects.uiManager);
     objects.userConsent = BuildUserConsent(scene, on, audio);
+    // Later siblings draw on top: the splash covers the screens at launch, and the update
+    // dialog and the toast show over the splash.
+    GameObject* splash = BuildSplash(scene, on);
+    objects.appUpdate = BuildAppUpdate(scene, on, audio, objects.uiManager);
     BuildToast(scene, on);
 
     UIManager& ui = *objects.uiManager;
@@ -401,7 +404,7 @@ ScreensScene::Objects ScreensScene::Build(engine::Scene& scene, GameBoard& board
     ui.gamePause = objects.gamePause;
     ui.gameOver = objects.gameOver;
     ui.appUpdate = objects.appUpdate;
-    ui.splashView = BuildSplash(scene, on);
+    ui.splashView = splash;
     objects.home->UIManager = &ui;
     objects.gamePause->UIManager = &ui;
     objects.gameOver->UIManager = &ui;

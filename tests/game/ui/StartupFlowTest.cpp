@@ -280,6 +280,13 @@ TEST(StartupFlowSceneTest, SkippingAnOfferedUpdateStartsPlayAndUpdateOpensTheSto
     EXPECT_FALSE(ui->IsPlayStarted());
     EXPECT_TRUE(board->SpawnPatterns().empty()) << "no game starts under the dialog";
 
+    // The dialog lies over the splash: its controls take the player's taps.
+    const auto tapTarget = [](const engine::UIElement& element) {
+        const engine::Vector2 screen = element.canvas()->ReferenceToScreen(element.ReferenceCenter());
+        return engine::Canvas::RaycastTarget(screen);
+    };
+    EXPECT_EQ(tapTarget(*ui->appUpdate->upateNow), ui->appUpdate->upateNow);
+    EXPECT_EQ(tapTarget(*ui->appUpdate->skipNow), ui->appUpdate->skipNow);
     ui->appUpdate->upateNow->Click();
     EXPECT_EQ(backend.openedUrls(), std::vector<std::string>{"https://store.example/details?id=com.example.blocks"});
     ASSERT_TRUE(ui->appUpdate->skipNow->isActiveAndEnabled());
