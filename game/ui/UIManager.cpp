@@ -1,9 +1,13 @@
 #include "game/ui/UIManager.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "engine/Animator.h"
+#include "engine/Debug.h"
 #include "engine/Input.h"
+#include "engine/JavaBridge.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
@@ -37,9 +41,24 @@ void SetAlpha(engine::UIImage* image, float alpha) {
 }
 
 // Whether start-up may go on to play with this record, or must open the update dialog.
+// The installed version, or none when Android could not say (its bridge throws then).
+std::optional<int> InstalledVersion() {
+    try {
+        return vornik::NativeUtility::VersionCode();
+    } catch (const engine::JavaError& error) {
+        engine::Debug::LogWarning(std::string("the installed version is unknown: ") + error.what());
+        return std::nullopt;
+    }
+}
+
 bool MayPlay(const AppUpdateData& update) {
     if (vornik::Utility::IsNetworkAvaliable()) {
-        return !update.isForceUpdate && vornik::NativeUtility::VersionCode() >= update.CurrentBuildNumber();
+        if (update.isForceUpdate) {
+            return false;
+        }
+        // A version that cannot be read is no reason to keep the player out.
+        const std::optional<int> installed = InstalledVersion();
+        return !installed || *installed >= update.CurrentBuildNumber();
     }
     return PreferenceManager::isOfflinePlay();
 }
