@@ -63,7 +63,7 @@ protected:
         splashImage->color.a = 0.25F;  // the scene's value; the flow makes it opaque at once
         overlay = scene.CreateGameObject("Gems", &splash->transform())->AddComponent<engine::UIImage>();
         appName = scene.CreateGameObject("AppName", &splash->transform())->AddComponent<engine::UIImage>();
-        splashAnimation = splash->AddComponent<engine::Animator>();
+        splash->AddComponent<engine::Animator>();
         ui->splashView = splash;
         if (withUtilityAtStart) {
             AddUtility();
@@ -99,7 +99,6 @@ protected:
     engine::UIImage* splashImage = nullptr;
     engine::UIImage* overlay = nullptr;
     engine::UIImage* appName = nullptr;
-    engine::Animator* splashAnimation = nullptr;
 };
 
 TEST_F(StartupFlowTest, PlayBeginsAfterTheSplashWaitAndTheHomeScreenGoesLater) {
@@ -116,7 +115,7 @@ TEST_F(StartupFlowTest, PlayBeginsAfterTheSplashWaitAndTheHomeScreenGoesLater) {
     const int frames = 1 + FramesUntilDecided();
     EXPECT_TRUE(ui->IsPlayStarted());
     EXPECT_NEAR(frames, 90, 1);  // 1.5 s at 60 frames a second
-    EXPECT_TRUE(splashAnimation->destroyed());
+    EXPECT_EQ(ui->splashView->GetComponent<engine::Animator>(), nullptr) << "the fade alone drives the splash";
     int homeFrames = 0;
     while (ui->home->IsShow() && homeFrames < 100) {
         scene.Frame();
