@@ -49,6 +49,17 @@ public:
         return fonts;
     }
 
+    ~MeasuringFonts() {
+        for (const auto& [key, font] : fonts_) {
+            TTF_CloseFont(font);
+        }
+        if (ready_) {
+            TTF_Quit();
+        }
+    }
+    MeasuringFonts(const MeasuringFonts&) = delete;
+    MeasuringFonts& operator=(const MeasuringFonts&) = delete;
+
 private:
     MeasuringFonts() : ready_(TTF_Init() == 0) {}
 
