@@ -1,5 +1,6 @@
 #include "app/KillStress.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -21,6 +22,9 @@ namespace app {
 namespace {
 
 constexpr int kRestartFrameLimit = 600;
+// How long a played game may take to finish its first save before it is killed anyway.
+constexpr int kFirstSaveTimeoutMs = 30'000;
+constexpr const char* kWrittenLine = "saved game written: ";
 
 // The digest after a log line's prefix, if the line has it.
 std::optional<std::uint64_t> DigestAfter(const std::string& line, const std::string& prefix) {
@@ -45,6 +49,28 @@ std::string ReadAll(int fd) {
     return text;
 }
 
+// Reads the child's log until its first finished save (or its end, or the time-out), so
+// that the kill lands in play, however slow this machine is to start the game.
+std::string ReadUntilFirstSave(int fd) {
+    std::string text;
+    char buffer[4096];
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFirstSaveTimeoutMs);
+    while (text.find(kWrittenLine) == std::string::npos) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        pollfd ready{fd, POLLIN, 0};
+        if (left <= 0 || ::poll(&ready, 1, static_cast<int>(left)) <= 0) {
+            break;
+        }
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n <= 0) {
+            break;
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    return text;
+}
+
 }  // namespace
 
 std::string KillStress::Result::Summary() const {
@@ -60,7 +86,8 @@ KillStress::KillStress(std::filesystem::path dataDir, std::uint32_t seed) : data
 }
 
 // Drags over the whole board in a scattered order, a restart now and then, for ever; the
-// check run only starts (and so restores) and quits.
+// check run only starts, waits out the start-up screens until play has begun (and so the
+// saved game is restored), and quits.
 void KillStress::WriteScripts() {
     playScript_ = dataDir_.parent_path() / (dataDir_.filename().string() + "-play.txt");
     checkScript_ = dataDir_.parent_path() / (dataDir_.filename().string() + "-check.txt");
@@ -74,7 +101,7 @@ void KillStress::WriteScripts() {
     }
     play << "quit\n";
     std::ofstream check(checkScript_);
-    check << "wait 2\nquit\n";
+    check << "wait 3s\nquit\n";
 }
 
 std::vector<KillStress::Event> KillStress::RunChild(const std::filesystem::path& script, int killAfterMs) {
@@ -98,11 +125,13 @@ std::vector<KillStress::Event> KillStress::RunChild(const std::filesystem::path&
         ::_exit(code);
     }
     ::close(pipeFds[1]);
+    std::string log;
     if (killAfterMs >= 0) {
+        log = ReadUntilFirstSave(pipeFds[0]);
         std::this_thread::sleep_for(std::chrono::milliseconds(killAfterMs));
         ::kill(pid, SIGKILL);
     }
-    const std::string log = ReadAll(pipeFds[0]);
+    log += ReadAll(pipeFds[0]);
     ::close(pipeFds[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -112,7 +141,7 @@ std::vector<KillStress::Event> KillStress::RunChild(const std::filesystem::path&
     for (std::string line; std::getline(lines, line);) {
         if (auto d = DigestAfter(line, "saved game writing: ")) {
             events.push_back({Event::Kind::Writing, *d});
-        } else if (auto d2 = DigestAfter(line, "saved game written: ")) {
+        } else if (auto d2 = DigestAfter(line, kWrittenLine)) {
             events.push_back({Event::Kind::Written, *d2});
         } else if (auto d3 = DigestAfter(line, "saved game restored: ")) {
             events.push_back({Event::Kind::Restored, *d3});

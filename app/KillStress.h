@@ -29,7 +29,8 @@ public:
     // dataDir is emptied first; the seed fixes the games and the kill moments.
     KillStress(std::filesystem::path dataDir, std::uint32_t seed);
 
-    // A kill lands somewhere in [minMs, maxMs) of real time after the start of a run.
+    // A kill lands somewhere in [minMs, maxMs) of real time after the run's first finished
+    // save, so that it falls in play however long the start-up screens take.
     Result Run(int kills, int minMs, int maxMs, std::ostream* progress);
 
 private:

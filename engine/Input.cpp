@@ -17,6 +17,7 @@ void Input::BeginFrame() {
     }
     mouseDown_ = false;
     mouseUp_ = false;
+    backDown_ = false;
 }
 
 void Input::MouseDown(Vector2 screen) {
@@ -84,6 +85,7 @@ bool Input::GetMouseButtonDown(int button) {
 bool Input::GetMouseButton(int button) { return button == 0 && Current() != nullptr && Current()->MouseButton(); }
 bool Input::GetMouseButtonUp(int button) { return button == 0 && Current() != nullptr && Current()->MouseButtonUp(); }
 Vector2 Input::mousePosition() { return Current() != nullptr ? Current()->MousePosition() : Vector2{}; }
+bool Input::GetBackKeyDown() { return Current() != nullptr && Current()->BackKeyDown(); }
 bool Input::UsesTouch() { return Application::IsMobilePlatform(); }
 
 }  // namespace engine

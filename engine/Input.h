@@ -1,6 +1,6 @@
-// Pointer input of one frame: touches (touch 0 is the one the game reads) and mouse button
-// 0. Positions are screen pixels, origin at the bottom-left, y upwards. The back end feeds
-// events in frame step 1; static accessors read the active scene's input.
+// Input of one frame: touches (touch 0 is the one the game reads), mouse button 0 and the
+// back key (Android's back, Escape on the desktop). Positions are screen pixels, origin at the bottom-left, y upwards.
+// The back end feeds events in frame step 1; static accessors read the active scene's input.
 #pragma once
 
 #include <vector>
@@ -29,6 +29,7 @@ public:
     void TouchDown(int fingerId, Vector2 screen);
     void TouchMove(int fingerId, Vector2 screen);
     void TouchUp(int fingerId, Vector2 screen, bool canceled = false);
+    void BackKey() { backDown_ = true; }
 
     int TouchCount() const { return static_cast<int>(touches_.size()); }
     const Touch& TouchAt(int index) const { return touches_.at(static_cast<std::size_t>(index)); }
@@ -36,6 +37,7 @@ public:
     bool MouseButton() const { return mouseHeld_; }
     bool MouseButtonUp() const { return mouseUp_; }
     Vector2 MousePosition() const { return mousePosition_; }
+    bool BackKeyDown() const { return backDown_; }
 
     // Active scene's input (an idle input without a scene).
     static int touchCount();
@@ -44,6 +46,8 @@ public:
     static bool GetMouseButton(int button);
     static bool GetMouseButtonUp(int button);
     static Vector2 mousePosition();
+    // The back key went down this frame.
+    static bool GetBackKeyDown();
     // Phones read touches; every other platform reads mouse button 0.
     static bool UsesTouch();
 
@@ -55,6 +59,7 @@ private:
     bool mouseDown_ = false;
     bool mouseHeld_ = false;
     bool mouseUp_ = false;
+    bool backDown_ = false;
 };
 
 }  // namespace engine

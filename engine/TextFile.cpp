@@ -1,5 +1,6 @@
 #include "engine/TextFile.h"
 
+#include <algorithm>
 #include <fstream>
 #include <system_error>
 
@@ -27,18 +28,26 @@ std::optional<std::string> ReadTextFile(const std::filesystem::path& file, std::
     if (!in) {
         return Fail(error, "cannot be opened");
     }
-    // Read one byte past the limit rather than trusting the size the folder reports: the
-    // file may grow between the check and the read.
-    std::string text(maxBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad()) {
-        return Fail(error, "read failed");
+    // Read in pieces up to one byte past the limit rather than trusting the size the folder
+    // reports (the file may grow between the check and the read), and without holding room
+    // for the largest file allowed when the file is small.
+    constexpr std::size_t kPiece = 64 * 1024;
+    std::string text;
+    while (text.size() <= maxBytes) {
+        const std::size_t start = text.size();
+        text.resize(start + std::min(kPiece, maxBytes + 1 - start));
+        in.read(text.data() + start, static_cast<std::streamsize>(text.size() - start));
+        text.resize(start + static_cast<std::size_t>(in.gcount()));
+        if (in.bad()) {
+            return Fail(error, "read failed");
+        }
+        if (!in) {
+            break;  // the end of the file
+        }
     }
-    const auto read = static_cast<std::size_t>(in.gcount());
-    if (read > maxBytes) {
+    if (text.size() > maxBytes) {
         return Fail(error, "larger than " + std::to_string(maxBytes) + " bytes");
     }
-    text.resize(read);
     return text;
 }
 

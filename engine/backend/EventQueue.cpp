@@ -15,7 +15,8 @@ bool EventQueue::IsPointerEdge(Event::Kind kind) {
         case Event::Kind::MouseMove:
         case Event::Kind::TouchMove:
         case Event::Kind::Pause:
-        case Event::Kind::Quit: break;
+        case Event::Kind::Quit:
+        case Event::Kind::Back: break;
     }
     return false;
 }
@@ -39,6 +40,7 @@ void EventQueue::DeliverQueued(Input& input, AppEvents& appEvents) {
             case Event::Kind::TouchCancel: input.TouchUp(e.finger, e.position, true); break;
             case Event::Kind::Pause: appEvents.pauseChanges.push_back(e.flag); break;
             case Event::Kind::Quit: appEvents.quit = true; break;
+            case Event::Kind::Back: input.BackKey(); break;
         }
         pointerEdgeDelivered = pointerEdgeDelivered || isEdge;
     }
@@ -58,5 +60,6 @@ void EventQueue::InjectTouchUp(int fingerId, Vector2 screen, bool canceled) {
 }
 void EventQueue::InjectPause(bool paused) { events_.push_back({Event::Kind::Pause, 0, {}, paused}); }
 void EventQueue::InjectQuit() { events_.push_back({Event::Kind::Quit, 0, {}, false}); }
+void EventQueue::InjectBackKey() { events_.push_back({Event::Kind::Back, 0, {}, false}); }
 
 }  // namespace engine

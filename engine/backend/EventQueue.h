@@ -24,6 +24,7 @@ public:
     void InjectTouchUp(int fingerId, Vector2 screen, bool canceled = false);
     void InjectPause(bool paused);
     void InjectQuit();
+    void InjectBackKey();  // Android's back key, Escape on the desktop
 
 protected:
     // Hands this frame's share of the queue to the input and the app events.
@@ -31,7 +32,18 @@ protected:
 
 private:
     struct Event {
-        enum class Kind { MouseDown, MouseMove, MouseUp, TouchDown, TouchMove, TouchUp, TouchCancel, Pause, Quit };
+        enum class Kind {
+            MouseDown,
+            MouseMove,
+            MouseUp,
+            TouchDown,
+            TouchMove,
+            TouchUp,
+            TouchCancel,
+            Pause,
+            Quit,
+            Back
+        };
         Kind kind;
         int finger = 0;
         Vector2 position;

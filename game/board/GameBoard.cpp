@@ -33,6 +33,9 @@
 #include "game/model/SpawnPools.h"
 #include "game/services/GameUtility.h"
 #include "game/storage/PreferenceManager.h"
+#include "game/ui/GameOver.h"
+#include "game/ui/Home.h"
+#include "game/ui/UIManager.h"
 
 namespace game {
 
@@ -107,7 +110,7 @@ void GameBoard::Start() {
 }
 
 void GameBoard::Update() {
-    if (!isGameEnd_ || !gameOver_.IsFinished()) {
+    if (UIManager != nullptr || !isGameEnd_ || !gameOver_.IsFinished()) {
         return;
     }
     const bool tapped = engine::Input::UsesTouch() ? engine::Input::touchCount() > 0 &&
@@ -520,6 +523,9 @@ void GameBoard::StartPlay() {
         plateform->DisableMagicCellBadge();
     }
     gameOver_.Reset();
+    if (UIManager != nullptr && UIManager->gameOver != nullptr) {
+        UIManager->gameOver->PreviousBestScore = PreferenceManager::BestScore();
+    }
 }
 
 void GameBoard::OnPlay() {
@@ -531,6 +537,19 @@ void GameBoard::OnPlay() {
     }
     GeneratePatterns();
     UpdateGameProgressData();
+}
+
+void GameBoard::OpenMenu() {
+    Play(audioManager, SoundName::ButtonClick);
+    if (UIManager != nullptr) {
+        UIManager->OpenMenu();
+    }
+}
+
+void GameBoard::Pause() {
+    if (UIManager != nullptr && UIManager->home != nullptr) {
+        UIManager->home->Show();
+    }
 }
 
 void GameBoard::OnRestart() {

@@ -35,6 +35,7 @@
 namespace game {
 
 class AudioManager;
+class UIManager;
 class Cell;
 class ClapText;
 class CustomSlider;
@@ -57,6 +58,7 @@ public:
 
     // Scene references, set by the scene builder.
     AudioManager* audioManager = nullptr;
+    ::game::UIManager* UIManager = nullptr;  // the screens; none in board-only scenes
     engine::GameObject* adBreakView = nullptr;
     engine::GameObject* rechance = nullptr;
     engine::GameObject* board = nullptr;
@@ -154,7 +156,7 @@ public:
     // Start-up and the board.
     void Awake() override;
     void Start() override;
-    // After the game-over sequence, while no game-over screen takes over, a tap restarts.
+    // After the game-over sequence, in a scene without screens, a tap restarts.
     void Update() override;
     void OnDestroy() override;
     bool GenerateGridCell();
@@ -213,6 +215,9 @@ public:
     // The play lifecycle and the saved game.
     void OnPlay();
     void OnRestart();
+    // The menu control: the pause screen. And the home screen over the running game.
+    void OpenMenu();
+    void Pause();
     void UpdateGameProgressData();
     void ResetGameBoard(const GameProgressData& gameProgressData);
 

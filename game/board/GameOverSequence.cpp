@@ -19,6 +19,7 @@
 #include "game/board/GridCell.h"
 #include "game/board/Pattern.h"
 #include "game/storage/PreferenceManager.h"
+#include "game/ui/UIManager.h"
 
 namespace game {
 
@@ -192,7 +193,9 @@ engine::Routine GameOverSequence::GameOver() {
     if (rest > 0.0F) {
         co_await engine::WaitForSeconds{rest};
     }
-    // The game-over screen opens here once the screens exist; until then a tap restarts.
+    if (board_.UIManager != nullptr) {
+        board_.UIManager->OnGameOver();
+    }
     board_.EraseSavedGame();
     board_.SetIsEventPause(false);
     isFinished_ = true;

@@ -35,6 +35,7 @@
 #include "game/scene/PatternTemplate.h"
 #include "game/scene/PointTextTemplate.h"
 #include "game/scene/SceneLayout.h"
+#include "game/scene/ScreensScene.h"
 #include "game/services/GameUtility.h"
 
 namespace game {
@@ -482,6 +483,7 @@ GameScene::Objects GameScene::Build(engine::Scene& scene) {
     objects.gameBoard = board;
     objects.gameUtility = CreateAt(scene, "GameUtility", {0.0F, 0.0F, 0.0F})->AddComponent<GameUtility>();
     board->adBreakSource = AdBreakPolicyOfRecord;
+    ScreensScene::Build(scene, *board);
     return objects;
 }
 

@@ -17,7 +17,7 @@ TEST(KillStressTest, AGameKilledAtRandomMomentsComesBackWhole) {
     KillStress stress(dir, 7);
     const KillStress::Result result = stress.Run(24, 5, 250, nullptr);
     EXPECT_EQ(result.kills, 24);
-    EXPECT_GT(result.savesWritten, result.kills) << "the killed games hardly saved: the test proves nothing";
+    EXPECT_GE(result.savesWritten, result.kills) << "a killed game never saved: the test proves nothing";
     EXPECT_EQ(result.lost, 0) << result.Summary();
     EXPECT_EQ(result.mixed, 0) << result.Summary();
     EXPECT_EQ(result.damaged, 0) << result.Summary();

@@ -3,6 +3,7 @@
 #include "app/PieceDrag.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
+#include "engine/NetworkReachability.h"
 #include "engine/Random.h"
 #include "game/board/GameBoard.h"
 #include "game/board/GridCell.h"
@@ -10,6 +11,8 @@
 #include "game/board/Plateform.h"
 #include "game/board/SpawnPoint.h"
 #include "game/model/Model.h"
+#include "game/ui/Home.h"
+#include "game/ui/UIManager.h"
 
 namespace testsupport {
 
@@ -20,13 +23,27 @@ GameSceneHarness::GameSceneHarness(Options options) : data(options.label) {
     game::Pattern::lastIndex = -1;  // the colour rule remembers the last draw across games
     scene = std::make_unique<engine::Scene>(options.drawOn != nullptr ? options.drawOn : &backend);
     events_ = options.drawOn != nullptr ? dynamic_cast<engine::EventQueue*>(options.drawOn) : &backend;
+    // No network while the start-up flow decides: it goes on to play as offline play allows,
+    // with no version to compare, whatever this machine's network and settings are.
+    engine::Reachability::SetProbe([] { return engine::NetworkReachability::NotReachable; });
     objects = game::GameScene::Build(*scene);
     board = objects.gameBoard;
     if (options.levelText) {
         board->levelTextOverride = std::move(options.levelText);
     }
     scene->Frame();
+    WaitForPlay();
+    engine::Reachability::SetProbe({});
     Frames(kAppearFrames);
+}
+
+void GameSceneHarness::WaitForPlay() {
+    const game::UIManager* ui = board->UIManager;
+    for (int i = 0;
+         ui != nullptr && i < 600 && (!ui->IsPlayStarted() || ui->home->IsShow() || ui->splashView->activeSelf());
+         ++i) {
+        scene->Frame();
+    }
 }
 
 GameSceneHarness::~GameSceneHarness() {

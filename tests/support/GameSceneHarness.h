@@ -1,8 +1,8 @@
 // The whole game scene on the headless back end, for tests and benchmarks alike: a data
 // folder of its own with fresh stores, a seeded random source, and helpers that play it with
-// the pointer in world units. When the constructor returns, the first frame has run the
-// board's start (board and three pieces) and the pieces' appear animation has finished, so
-// they can be dragged.
+// the pointer in world units. When the constructor returns, the start-up flow has begun play
+// (board and three pieces), deciding as if offline, the home screen has
+// gone and the pieces' appear animation has finished, so they can be dragged.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +45,8 @@ public:
     GameSceneHarness& operator=(const GameSceneHarness&) = delete;
 
     void Frames(int count) { scene->RunFrames(count); }
+    // Until play has begun, the home screen has gone and the splash has faded.
+    void WaitForPlay();
     // The pointer's screen pixel over a world point.
     static engine::Vector2 Screen(engine::Vector2 world);
 

@@ -290,6 +290,12 @@ void SdlBackend::Translate(const SDL_Event& e) {
         case SDL_QUIT:
         case SDL_APP_TERMINATING: InjectQuit(); break;
         case SDL_APP_WILLENTERBACKGROUND: QueuePause(true); break;
+        case SDL_KEYDOWN:
+            // Android's back key arrives as AC_BACK; Escape stands in for it on the desktop.
+            if (e.key.repeat == 0 && (e.key.keysym.sym == SDLK_AC_BACK || e.key.keysym.sym == SDLK_ESCAPE)) {
+                InjectBackKey();
+            }
+            break;
         case SDL_APP_DIDENTERFOREGROUND:
             QueuePause(false);
             scene_->Invalidate();
