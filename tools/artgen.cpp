@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "CairoPaint.h"
 #include "ContentDir.h"
 
 namespace {
@@ -33,19 +34,10 @@ using Json = nlohmann::ordered_json;
 constexpr int PIXELS_PER_UNIT = 128;
 constexpr int CELL = 80;
 constexpr int GAP = 2;
-constexpr double PI = std::numbers::pi;
+using namespace paint;
 
 // ---- Colours ------------------------------------------------------------------------
 
-struct Rgb {
-    double r, g, b;
-};
-
-constexpr Rgb Hex(std::uint32_t v) {
-    return {((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0};
-}
-
-Rgb Mix(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
 Rgb Lighten(Rgb c, double t) { return Mix(c, {1, 1, 1}, t); }
 Rgb Darken(Rgb c, double t) { return Mix(c, {0, 0, 0}, t); }
 double Luma(Rgb c) { return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b; }
@@ -71,20 +63,6 @@ const Rgb GOLD_DARK = Hex(0xB86A0A);
 const Rgb OUTLINE_BROWN = Hex(0x5A2E06);
 
 // ---- Cairo helpers ------------------------------------------------------------------
-
-using Cr = cairo_t*;
-
-void Source(Cr cr, Rgb c, double a = 1.0) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
-
-void RoundedRect(Cr cr, double x, double y, double w, double h, double r) {
-    r = std::min({r, w / 2.0, h / 2.0});
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, PI / 2, PI);
-    cairo_arc(cr, x + r, y + r, r, PI, 3 * PI / 2);
-    cairo_close_path(cr);
-}
 
 void Circle(Cr cr, double cx, double cy, double r) {
     cairo_new_sub_path(cr);

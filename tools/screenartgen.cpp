@@ -25,26 +25,17 @@
 #include <string>
 #include <vector>
 
+#include "CairoPaint.h"
 #include "ContentDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Cr = cairo_t*;
+using namespace paint;
 
 constexpr int GAP = 2;
 constexpr int SHEET_WIDTH = 1600;
 constexpr int PIXELS_PER_UNIT = 128;
-constexpr double PI = std::numbers::pi;
-
-struct Rgb {
-    double r, g, b;
-};
-
-constexpr Rgb Hex(std::uint32_t v) {
-    return {((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0};
-}
-Rgb Mix(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
 
 // The gem colours of the board, so the splash shows the pieces the player will meet.
 const std::array<Rgb, 8> GEMS{Hex(0xF43F4F), Hex(0xFF8A1F), Hex(0xFFD12E), Hex(0x4CD45A),
@@ -52,18 +43,6 @@ const std::array<Rgb, 8> GEMS{Hex(0xF43F4F), Hex(0xFF8A1F), Hex(0xFFD12E), Hex(0
 const Rgb WHITE{1, 1, 1};
 const Rgb NAVY = Hex(0x141A4A);
 const Rgb GOLD = Hex(0xFFC23A);
-
-void Source(Cr cr, Rgb c, double a = 1.0) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
-
-void Rounded(Cr cr, double x, double y, double w, double h, double r) {
-    r = std::min({r, w / 2, h / 2});
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, PI / 2, PI);
-    cairo_arc(cr, x + r, y + r, r, PI, 3 * PI / 2);
-    cairo_close_path(cr);
-}
 
 void Disc(Cr cr, double cx, double cy, double r) {
     cairo_new_sub_path(cr);
@@ -128,13 +107,13 @@ void Title(Cr cr, const std::string& text, double cx, double cy, double size, Rg
 void Gem(Cr cr, double x, double y, double s, Rgb c) {
     const double r = s * 0.2;
     Source(cr, Mix(c, {0, 0, 0}, 0.45));
-    Rounded(cr, x, y + s * 0.06, s, s, r);
+    RoundedRect(cr, x, y + s * 0.06, s, s, r);
     cairo_fill(cr);
     Vertical(cr, y, y + s, Mix(c, WHITE, 0.3), Mix(c, {0, 0, 0}, 0.1));
-    Rounded(cr, x, y, s, s * 0.94, r);
+    RoundedRect(cr, x, y, s, s * 0.94, r);
     cairo_fill(cr);
     Source(cr, WHITE, 0.35);
-    Rounded(cr, x + s * 0.14, y + s * 0.1, s * 0.72, s * 0.3, r * 0.7);
+    RoundedRect(cr, x + s * 0.14, y + s * 0.1, s * 0.72, s * 0.3, r * 0.7);
     cairo_fill(cr);
 }
 
@@ -177,17 +156,17 @@ void DrawAppName(Cr cr, double w, double h) {
 
 void DrawCard(Cr cr, double w, double h) {
     Source(cr, {0, 0, 0}, 0.35);
-    Rounded(cr, 4, 12, w - 8, h - 14, 40);
+    RoundedRect(cr, 4, 12, w - 8, h - 14, 40);
     cairo_fill(cr);
     Vertical(cr, 0, h, Hex(0x323B92), Hex(0x1A1F57));
-    Rounded(cr, 4, 4, w - 8, h - 14, 40);
+    RoundedRect(cr, 4, 4, w - 8, h - 14, 40);
     cairo_fill(cr);
     Source(cr, Hex(0x9AA6FF), 0.55);
     cairo_set_line_width(cr, 4);
-    Rounded(cr, 6, 6, w - 12, h - 18, 38);
+    RoundedRect(cr, 6, 6, w - 12, h - 18, 38);
     cairo_stroke(cr);
     Source(cr, WHITE, 0.07);
-    Rounded(cr, 16, 16, w - 32, h * 0.22, 30);
+    RoundedRect(cr, 16, 16, w - 32, h * 0.22, 30);
     cairo_fill(cr);
 }
 
@@ -208,10 +187,10 @@ void DrawRibbon(Cr cr, double w, double h) {
     cairo_close_path(cr);
     cairo_fill(cr);
     Vertical(cr, 0, h * 0.85, Hex(0xFF5A7A), Hex(0xD22852));
-    Rounded(cr, fold, 0, w - 2 * fold, h * 0.85, 16);
+    RoundedRect(cr, fold, 0, w - 2 * fold, h * 0.85, 16);
     cairo_fill(cr);
     Source(cr, WHITE, 0.22);
-    Rounded(cr, fold + 12, 6, w - 2 * fold - 24, h * 0.28, 10);
+    RoundedRect(cr, fold + 12, 6, w - 2 * fold - 24, h * 0.28, 10);
     cairo_fill(cr);
 }
 
@@ -219,13 +198,13 @@ void DrawWideButton(Cr cr, double w, double h, Rgb top, Rgb bottom, Rgb lip) {
     const double depth = 8;
     const double r = (h - depth) / 2;
     Source(cr, lip);
-    Rounded(cr, 2, depth, w - 4, h - depth - 2, r);
+    RoundedRect(cr, 2, depth, w - 4, h - depth - 2, r);
     cairo_fill(cr);
     Vertical(cr, 2, h - depth, top, bottom);
-    Rounded(cr, 2, 2, w - 4, h - depth - 2, r);
+    RoundedRect(cr, 2, 2, w - 4, h - depth - 2, r);
     cairo_fill(cr);
     Source(cr, WHITE, 0.3);
-    Rounded(cr, 18, 7, w - 36, (h - depth) * 0.36, r * 0.6);
+    RoundedRect(cr, 18, 7, w - 36, (h - depth) * 0.36, r * 0.6);
     cairo_fill(cr);
 }
 
@@ -296,11 +275,11 @@ void DrawBadge(Cr cr, double s) {
 
 void DrawToast(Cr cr, double w, double h) {
     Source(cr, Hex(0x0B0E24), 0.88);
-    Rounded(cr, 0, 0, w, h, h / 2);
+    RoundedRect(cr, 0, 0, w, h, h / 2);
     cairo_fill(cr);
     Source(cr, Hex(0x9AA6FF), 0.5);
     cairo_set_line_width(cr, 2);
-    Rounded(cr, 1, 1, w - 2, h - 2, h / 2 - 1);
+    RoundedRect(cr, 1, 1, w - 2, h - 2, h / 2 - 1);
     cairo_stroke(cr);
 }
 
@@ -348,11 +327,11 @@ void DrawSoundOff(Cr cr, double) {
 }
 
 void Phone(Cr cr) {
-    Rounded(cr, 28, 14, 24, 52, 6);
+    RoundedRect(cr, 28, 14, 24, 52, 6);
     Source(cr, WHITE);
     cairo_fill(cr);
     Source(cr, Hex(0x2A3380));
-    Rounded(cr, 32, 20, 16, 36, 2);
+    RoundedRect(cr, 32, 20, 16, 36, 2);
     cairo_fill(cr);
 }
 
@@ -404,7 +383,7 @@ void DrawHomeIcon(Cr cr, double) {
     cairo_line_to(cr, 40, 16);
     cairo_line_to(cr, 66, 40);
     IconStroke(cr, 6);
-    Rounded(cr, 22, 38, 36, 28, 4);
+    RoundedRect(cr, 22, 38, 36, 28, 4);
     Source(cr, WHITE);
     cairo_fill(cr);
 }
