@@ -10,6 +10,16 @@ namespace engine {
 
 enum class TextAlign { Left, Center, Right };
 
+// Where a line sits against its anchor: the share of its width left of the anchor.
+constexpr float AlignFactor(TextAlign align) {
+    switch (align) {
+        case TextAlign::Left: return 0.0F;
+        case TextAlign::Right: return 1.0F;
+        case TextAlign::Center: break;
+    }
+    return 0.5F;
+}
+
 class TextLabel : public Component {
 public:
     std::string text;

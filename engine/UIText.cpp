@@ -84,15 +84,6 @@ std::vector<Line> LayOut(const std::string& text, float pixelSize, bool bold, fl
     return lines;
 }
 
-float AlignFactor(TextAlign align) {
-    switch (align) {
-        case TextAlign::Left: return 0.0F;
-        case TextAlign::Right: return 1.0F;
-        case TextAlign::Center: break;
-    }
-    return 0.5F;
-}
-
 // The byte of a line under an x offset from the line's left edge (npos when past either end).
 std::size_t ByteAt(const std::string& text, const Line& line, float x, float pixelSize, bool bold) {
     if (x < 0.0F) {

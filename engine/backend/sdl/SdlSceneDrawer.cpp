@@ -37,15 +37,6 @@ float TurnOnCanvas(const Component& element, const Canvas* canvas) {
     return element.transform().rotationZ() - (canvas != nullptr ? canvas->transform().rotationZ() : 0.0F);
 }
 
-float AlignFactor(TextAlign align) {
-    switch (align) {
-        case TextAlign::Left: return 0.0F;
-        case TextAlign::Right: return 1.0F;
-        case TextAlign::Center: break;
-    }
-    return 0.5F;
-}
-
 PixelBox BoxOf(const PixelRect& r) { return {r.x, r.y, r.w, r.h}; }
 }  // namespace
 
