@@ -275,6 +275,8 @@ void BM_GameDrag(benchmark::State& state) {
 // Plays one line-clearing move; the CPU milliseconds of each of its frames go to *frames.
 bool PlayLineClear(bench::BenchGame& game, const std::function<void()>& frame, bool lastWaitingPiece,
                    std::vector<double>* frames, std::string* error) {
+    // The chest stays shut: its popup is a move of its own (MoveBench times it).
+    game.board->ClearMagicCells();
     const auto plan = game.SetUpLineClear(kGapX, kGapY, lastWaitingPiece, error, frame);
     if (!plan) {
         return false;

@@ -1,5 +1,7 @@
 #include "tests/support/GameSceneHarness.h"
 
+#include <chrono>
+
 #include "app/PieceDrag.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
@@ -39,8 +41,12 @@ GameSceneHarness::GameSceneHarness(Options options) : data(options.label) {
 
 void GameSceneHarness::WaitForPlay() {
     const game::UIManager* ui = board->UIManager;
-    for (int i = 0;
-         ui != nullptr && i < 600 && (!ui->IsPlayStarted() || ui->home->IsShow() || ui->splashView->activeSelf());
+    // Ten seconds of the scene's time: a headless frame is 1/60 s, a window's frame follows
+    // the wall clock and may be much shorter than that when nothing paces it.
+    constexpr int kFrames = 600;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (int i = 0; ui != nullptr && (!ui->IsPlayStarted() || ui->home->IsShow() || ui->splashView->activeSelf()) &&
+                    (i < kFrames || std::chrono::steady_clock::now() < deadline);
          ++i) {
         scene->Frame();
     }
