@@ -204,6 +204,7 @@ struct WindowGame {
     explicit WindowGame(std::string* error) : backend(OpenWindow(error)) {
         if (backend) {
             game = std::make_unique<bench::BenchGame>(kBoardSize, 11, backend.get());
+            engine::Application::SetTargetFrameRate(-1);  // the game asks for 60; run flat out
             if (!game->ok()) {
                 *error = game->error;
                 game.reset();
@@ -421,6 +422,7 @@ int PlayGameForPeak(const std::string& where) {
     }
     {
         bench::BenchGame game(kBoardSize, 11, window.get());
+        engine::Application::SetTargetFrameRate(-1);
         std::string error;
         for (int move = 0; move < kGameMoves && game.ok(); ++move) {
             game.backend.audio().ClearCalls();

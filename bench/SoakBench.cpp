@@ -61,6 +61,7 @@ void BM_Soak(benchmark::State& state) {
         state.SkipWithError(game.error.c_str());
         return;
     }
+    engine::Application::SetTargetFrameRate(-1);  // the game asks for 60; run flat out
     for (auto _ : state) {
         long frame = 0;
         long moves = 0;

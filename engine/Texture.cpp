@@ -41,21 +41,16 @@ SDL_Surface* SurfaceFromPixels(int width, int height, const std::vector<std::uin
                  std::to_string(width) + " x " + std::to_string(height) + " pixels";
         return nullptr;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-    if (surface == nullptr) {
+    // Straight into the surface's layout: no second copy of a whole sheet on the way.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kLayout);
+    if (surface == nullptr ||
+        SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, rgba.data(), static_cast<int>(rowBytes), kLayout,
+                          surface->pixels, surface->pitch) != 0) {
         *error = std::string("cannot create a texture: ") + SDL_GetError();
+        SDL_FreeSurface(surface);
         return nullptr;
     }
-    for (int row = 0; row < height; ++row) {
-        std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(row) * surface->pitch,
-                    rgba.data() + static_cast<std::size_t>(row) * rowBytes, rowBytes);
-    }
-    SDL_Surface* laidOut = SDL_ConvertSurfaceFormat(surface, kLayout, 0);
-    SDL_FreeSurface(surface);
-    if (laidOut == nullptr) {
-        *error = std::string("cannot create a texture: ") + SDL_GetError();
-    }
-    return laidOut;
+    return surface;
 }
 
 // The one place an image file is decoded, through the decoder that is safe on damaged files.
