@@ -377,7 +377,7 @@ engine::Routine GameBoard::ValidateDropPattern(engine::Ref<Pattern> dropPattern)
 
 // The cells still on the dropped piece, the line bonus, and the power-up's own bonus.
 int GameBoard::PointsFor(const Pattern* pattern, bool isMagic, int cellType, int breakPoint) const {
-    int points = SaturatingAdd(pattern != nullptr ? static_cast<int>(pattern->cells_.size()) : 0, breakPoint);
+    int points = engine::SaturatingAdd(pattern != nullptr ? static_cast<int>(pattern->cells_.size()) : 0, breakPoint);
     if (isMagic) {
         points += cellType == CellData::HAMMER ? kHammerPoints
                   : cellType == CellData::KEY  ? kKeyPoints
@@ -456,19 +456,7 @@ void GameBoard::SetCurrentPointToScore(int point, bool willAnimate) {
 
 engine::Routine GameBoard::UpdateScore(int oldScore, int newScore, engine::Ref<engine::TextLabel> worldLabel,
                                        engine::Ref<engine::UIText> screenLabel) {
-    // Counted in 64 bits so that the step past a score near the top of the range cannot wrap.
-    std::int64_t current = oldScore;
-    while (current <= newScore) {
-        const std::string shown = std::to_string(current);
-        if (engine::UIText* label = screenLabel.get(); label != nullptr) {
-            label->text = shown;
-        }
-        if (engine::TextLabel* label = worldLabel.get(); label != nullptr) {
-            label->text = shown;
-        }
-        current += ScoreCounter::CountStep(newScore - current);
-        co_await engine::NextFrame{};
-    }
+    return ScoreCounter::CountUp(oldScore, newScore, std::move(worldLabel), std::move(screenLabel));
 }
 
 // --- Chest and power-ups ---------------------------------------------------------------

@@ -1,23 +1,18 @@
 #include "game/board/ScoreCounter.h"
 
 #include <algorithm>
-#include <limits>
+#include <string>
 
+#include "engine/Math.h"
 #include "game/storage/PreferenceManager.h"
 
 namespace game {
-
-int SaturatingAdd(int a, int b) {
-    const std::int64_t sum = static_cast<std::int64_t>(a) + b;
-    return static_cast<int>(
-        std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
 
 ScoreChange ScoreCounter::Add(int point) {
     ScoreChange change;
     change.oldScore = PreferenceManager::CurrentScore();
     change.oldBest = PreferenceManager::BestScore();
-    change.score = SaturatingAdd(change.oldScore, point);
+    change.score = engine::SaturatingAdd(change.oldScore, point);
     PreferenceManager::SetCurrentScore(change.score);
     change.reachedRecord = change.score >= change.oldBest && change.oldScore < change.oldBest && change.oldBest != 0;
     change.best = std::max(change.oldBest, change.score);
@@ -38,6 +33,23 @@ std::int64_t ScoreCounter::CountStep(std::int64_t gap) {
            : gap > 10        ? 10
            : gap > 5         ? 5
                              : 1;
+}
+
+engine::Routine ScoreCounter::CountUp(int oldScore, int newScore, engine::Ref<engine::TextLabel> worldLabel,
+                                      engine::Ref<engine::UIText> screenLabel) {
+    // Counted in 64 bits so that the step past a score near the top of the range cannot wrap.
+    std::int64_t current = oldScore;
+    while (current <= newScore) {
+        const std::string shown = std::to_string(current);
+        if (engine::UIText* label = screenLabel.get(); label != nullptr) {
+            label->text = shown;
+        }
+        if (engine::TextLabel* label = worldLabel.get(); label != nullptr) {
+            label->text = shown;
+        }
+        current += CountStep(newScore - current);
+        co_await engine::NextFrame{};
+    }
 }
 
 }  // namespace game

@@ -5,10 +5,12 @@
 
 #include <cstdint>
 
-namespace game {
+#include "engine/Handle.h"
+#include "engine/Routine.h"
+#include "engine/TextLabel.h"
+#include "engine/UIText.h"
 
-// a + b held at the limits of a 32-bit score instead of wrapping.
-int SaturatingAdd(int a, int b);
+namespace game {
 
 struct ScoreChange {
     int oldScore = 0;
@@ -25,6 +27,9 @@ public:
     static ScoreChange Add(int point);
     // How far a counting label moves in one frame when it is `gap` short of its target.
     static std::int64_t CountStep(std::int64_t gap);
+    // Counts the labels (either may be null) up from one score to another, a step a frame.
+    static engine::Routine CountUp(int oldScore, int newScore, engine::Ref<engine::TextLabel> worldLabel,
+                                   engine::Ref<engine::UIText> screenLabel);
 };
 
 }  // namespace game
