@@ -32,6 +32,7 @@
 #include "bench/BenchGame.h"
 #include "engine/Application.h"
 #include "engine/Scene.h"
+#include "engine/Settings.h"
 #include "engine/SpriteSheet.h"
 #include "engine/backend/headless/HeadlessAudio.h"
 #include "engine/backend/sdl/SdlBackend.h"
@@ -378,6 +379,11 @@ double MsSinceStart() { return std::chrono::duration<double, std::milli>(Clock::
 void MeasureStart() {
     const testsupport::TempDataFolder data("render-bench");
     engine::Application::SetTargetFrameRate(60);
+    // The shipped settings, as the game starts with them: the start-up screens compare the
+    // installed version with the configuration record's before play begins.
+    if (std::string error; !engine::Settings::Load(engine::Application::contentPath() / "settings.json", &error)) {
+        std::fprintf(stderr, "start-up without the shipped settings: %s\n", error.c_str());
+    }
     {
         engine::SpriteSheet::PreloadAll();  // as the game does
         std::string error;
