@@ -1156,25 +1156,8 @@ void WriteSheet(const SheetDef& sheet, const fs::path& dir) {
     int height = 0;
     const std::vector<Placed> placed = PackInRows(sheet, width, height);
 
-    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height), cairo_surface_destroy);
-    std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo_create(surface.get()), cairo_destroy);
-    cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_BEST);
-    for (const Placed& p : placed) {
-        cairo_save(cr.get());
-        cairo_translate(cr.get(), p.x, p.y);
-        cairo_rectangle(cr.get(), 0, 0, p.sprite->w, p.sprite->h);
-        cairo_clip(cr.get());
-        p.sprite->draw(cr.get());
-        cairo_restore(cr.get());
-    }
-    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
-        throw std::runtime_error(sheet.name + ": " + cairo_status_to_string(cairo_status(cr.get())));
-
     const fs::path png = dir / (sheet.name + ".png");
-    cairo_surface_flush(surface.get());
-    if (cairo_surface_write_to_png(surface.get(), png.string().c_str()) != CAIRO_STATUS_SUCCESS)
-        throw std::runtime_error("could not write " + png.string());
+    PaintSheet(sheet.name, width, height, placed, png);
     const fs::path atlas = dir / (sheet.name + ".json");
     WriteText(atlas, AtlasText(sheet, placed));
     std::cout << "artgen: wrote " << png.string() << " (" << width << " x " << height << ", " << placed.size()

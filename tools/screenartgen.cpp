@@ -486,25 +486,8 @@ void Write(const std::vector<SpriteDef>& sprites, const fs::path& dir) {
     int width = 0;
     int height = 0;
     const std::vector<Placed> placed = Pack(sprites, width, height);
-    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height), cairo_surface_destroy);
-    std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo_create(surface.get()), cairo_destroy);
-    cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_BEST);
-    for (const Placed& p : placed) {
-        cairo_save(cr.get());
-        cairo_translate(cr.get(), p.x, p.y);
-        cairo_rectangle(cr.get(), 0, 0, p.sprite->w, p.sprite->h);
-        cairo_clip(cr.get());
-        cairo_new_path(cr.get());
-        p.sprite->draw(cr.get());
-        cairo_restore(cr.get());
-    }
-    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
-        throw std::runtime_error(std::string("Screens: ") + cairo_status_to_string(cairo_status(cr.get())));
     const fs::path png = dir / "Screens.png";
-    cairo_surface_flush(surface.get());
-    if (cairo_surface_write_to_png(surface.get(), png.string().c_str()) != CAIRO_STATUS_SUCCESS)
-        throw std::runtime_error("could not write " + png.string());
+    PaintSheet("Screens", width, height, placed, png);
 
     nlohmann::ordered_json atlas{{"texture", "Screens.png"}, {"pixelsPerUnit", PIXELS_PER_UNIT}};
     atlas["sprites"] = nlohmann::ordered_json::array();
