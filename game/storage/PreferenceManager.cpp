@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <system_error>
@@ -14,6 +15,7 @@
 #include "engine/JsonRecord.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/SecureStore.h"
+#include "engine/TextFile.h"
 
 namespace game {
 
@@ -73,11 +75,18 @@ std::string MakeDeviceId() {
     return hex.str();
 }
 
+// The id and its line end; anything longer is not an id of ours and is not read whole.
+constexpr std::size_t kDeviceIdFileMaxBytes = 64;
+
 std::string ReadDeviceId(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::string text;
-    in >> text;
-    return IsDeviceId(text) ? text : std::string{};
+    std::optional<std::string> text = engine::ReadTextFile(file, kDeviceIdFileMaxBytes, nullptr);
+    if (!text) {
+        return {};
+    }
+    while (!text->empty() && std::isspace(static_cast<unsigned char>(text->back())) != 0) {
+        text->pop_back();
+    }
+    return IsDeviceId(*text) ? *text : std::string{};
 }
 
 // Written beside and then renamed over, so a crash never leaves half an id behind.

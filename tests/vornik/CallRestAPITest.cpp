@@ -141,6 +141,11 @@ struct StatusCase {
     bool expectError;
 };
 
+void PrintTo(const StatusCase& c, std::ostream* out) {
+    *out << "status " << c.status << " with " << (c.reachability == NetworkReachability::NotReachable ? "no" : "a")
+         << " network";
+}
+
 class CallRestAPIStatusTest : public CallRestAPITest, public ::testing::WithParamInterface<StatusCase> {};
 
 TEST_P(CallRestAPIStatusTest, AnsweredRequestsAreClassifiedByStatusAndReachability) {

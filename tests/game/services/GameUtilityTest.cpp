@@ -154,6 +154,8 @@ struct Fault {
     bool refuse;
 };
 
+void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.name; }
+
 class GameUtilityFaultTest : public GameUtilityFixture, public ::testing::WithParamInterface<Fault> {};
 
 TEST_P(GameUtilityFaultTest, AFailedOrUnreadableReplyLeavesTheRecordAsItWasAndTheGamePlaysOn) {

@@ -137,6 +137,12 @@ TEST_F(PreferenceManagerTest, TheUserIdIsMadeOnceAndKeptInTheDataFolder) {
     EXPECT_TRUE(IsHex128(replaced)) << replaced;
     EXPECT_NE(replaced, id);
     EXPECT_EQ(PreferenceManager::UserId(), replaced);
+
+    // A huge file is not ours: it is not read whole, and a fresh id takes its place.
+    std::ofstream(store.path() / "device-id", std::ios::trunc) << std::string(4U << 20U, 'a');
+    const std::string afterHuge = PreferenceManager::UserId();
+    EXPECT_TRUE(IsHex128(afterHuge)) << afterHuge.size();
+    EXPECT_EQ(std::filesystem::file_size(store.path() / "device-id"), afterHuge.size() + 1);
 }
 
 // A saved game that uses every field, with values that differ from the defaults.
