@@ -20,7 +20,7 @@ namespace paint {
 
 // Empty pixels kept between sprites, so a sprite drawn scaled never samples its neighbour.
 constexpr int GAP = 2;
-// Textures every phone takes.
+// The largest texture side every phone takes.
 constexpr int MAX_SHEET_SIDE = 2048;
 
 struct SpriteDef {
@@ -80,8 +80,9 @@ struct Span {
 };
 
 // Lays the sprites, in the given order, on a sheet `width` wide, each where its top edge
-// ends lowest (the leftmost such place on a tie). Every sprite takes its gutter to the right
-// and below, except at the sheet's right edge. False when a sprite is wider than the sheet.
+// ends lowest (the leftmost such place on a tie). Every sprite keeps its gutter to the right
+// and below; the sheet itself ends at the outermost sprite's edge. False when a sprite is
+// wider than the sheet.
 inline bool PackInWidth(const std::vector<SpriteDef>& sprites, const std::vector<std::size_t>& order, int width,
                         Packing& out) {
     const int room = width + GAP;
