@@ -36,7 +36,6 @@ using namespace paint;
 const std::array<Rgb, 8> GEMS{Hex(0xF43F4F), Hex(0xFF8A1F), Hex(0xFFD12E), Hex(0x4CD45A),
                               Hex(0x22CFEA), Hex(0x3A73F5), Hex(0x9B57F2), Hex(0xFF5CB8)};
 const Rgb WHITE{1, 1, 1};
-const Rgb NAVY = Hex(0x141A4A);
 const Rgb GOLD = Hex(0xFFC23A);
 
 void Disc(Cr cr, double cx, double cy, double r) {
