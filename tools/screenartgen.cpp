@@ -377,8 +377,8 @@ void DrawRateIcon(Cr cr, double) {
 // What only the splash draws, and the game's name it shares with the home screen that it
 // fades into: the first sheet the game needs, kept small so the first frame comes early.
 SheetDef SplashSheet() {
-    SpriteDef background = Box("SplashBackground", 360, 640, DrawSplashBackground);
-    background.pixelsPerUnit = 64;  // a gradient and a glow: drawn at twice this size
+    SpriteDef background = Box("SplashBackground", 180, 320, DrawSplashBackground);
+    background.pixelsPerUnit = 32;  // a gradient and a glow: drawn at four times this size
     return {
         "Splash",
         0,
