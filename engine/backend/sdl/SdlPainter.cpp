@@ -33,13 +33,13 @@ void Copy(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* region, 
 }
 }  // namespace
 
-SdlPainter::SdlPainter(SDL_Renderer* renderer, bool software) : renderer_(renderer), software_(software) {}
+SdlPainter::SdlPainter(SDL_Renderer* renderer, bool software)
+    : renderer_(renderer), software_(software), base_(renderer), top_(renderer) {}
 
 SdlPainter::~SdlPainter() {
     for (auto& [owner, prepared] : prepared_) {
         SDL_DestroyTexture(prepared.result.texture);
     }
-    SDL_DestroyTexture(layer_);
 }
 
 void SdlPainter::Forget(Prepared& entry) {
@@ -51,8 +51,8 @@ void SdlPainter::Forget(Prepared& entry) {
 }
 
 void SdlPainter::DropTargets() {
-    layerCount_ = 0;
-    layerList_.clear();
+    base_.Drop();
+    top_.Drop();
     runFrames_ = 0;
     for (auto& [owner, prepared] : prepared_) {
         Forget(prepared);
@@ -63,31 +63,15 @@ void SdlPainter::DropTargets() {
 void SdlPainter::Paint(const DrawList& list, Color background, const SDL_Rect& clip, int outputWidth, int outputHeight,
                        std::uint64_t frame) {
     frame_ = frame;
-    if (!LayerHolds(list, background, outputWidth, outputHeight)) {
-        layerCount_ = 0;
-    }
     if (software_) {
-        const std::size_t stable = CommonPrefix(list, last_);
-        if (stable < kMinLayerCommands) {
-            runFrames_ = 0;
-        } else {
-            runMin_ = runFrames_ == 0 ? stable : std::min(runMin_, stable);
-            ++runFrames_;
-        }
-        if (runFrames_ >= kLayerAfterFrames) {
-            if (runMin_ > layerCount_) {
-                BuildLayer(list, runMin_, background, clip, outputWidth, outputHeight);
-            }
-            runFrames_ = 0;  // and look again from here
-        }
-        last_ = list;
+        KeepLayers(list, background, clip, outputWidth, outputHeight);
     }
     SDL_RenderSetClipRect(renderer_, &clip);
+    const SdlLayer* layer = top_.count() > 0 ? &top_ : base_.count() > 0 ? &base_ : nullptr;
     std::size_t first = 0;
-    if (layerCount_ > 0) {
-        SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
-        SDL_RenderCopy(renderer_, layer_, nullptr, nullptr);
-        first = layerCount_;
+    if (layer != nullptr) {
+        layer->CopyOut();
+        first = layer->count();
     } else {
         SDL_SetRenderDrawColor(renderer_, ToByte(background.r), ToByte(background.g), ToByte(background.b), 255);
         SDL_RenderClear(renderer_);
@@ -98,50 +82,53 @@ void SdlPainter::Paint(const DrawList& list, Color background, const SDL_Rect& c
     SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
-bool SdlPainter::LayerHolds(const DrawList& list, Color background, int width, int height) const {
-    if (layerCount_ == 0 || layer_ == nullptr || width != layerWidth_ || height != layerHeight_ ||
-        list.size() < layerCount_) {
-        return false;
-    }
-    const Color& b = layerBackground_;
-    if (b.r != background.r || b.g != background.g || b.b != background.b) {
-        return false;
-    }
-    for (std::size_t i = 0; i < layerCount_; ++i) {
-        if (!list[i].SameAs(layerList_[i])) {
-            return false;
+void SdlPainter::KeepLayers(const DrawList& list, Color background, const SDL_Rect& clip, int width, int height) {
+    // A layer is itself the kept picture: nothing drawn into it needs one of its own.
+    buildingLayer_ = true;
+    const SdlLayer::Drawer draw = [this](const DrawCommand& command) { Run(command); };
+    if (!base_.Holds(list, background, width, height)) {
+        // What still begins the frame stays in the base, drawn again at once; the rest of it
+        // changes and is left to the top.
+        const std::size_t shared = base_.count() > 0 ? base_.SharedWith(list) : 0;
+        base_.Drop();
+        top_.Drop();
+        if (shared >= kMinLayerCommands) {
+            RedrawBase(list, shared, background, clip, width, height);
         }
+    } else if (top_.count() > 0 && !top_.Holds(list, background, width, height)) {
+        top_.Drop();
     }
-    return true;
+    const std::size_t stable = CommonPrefix(list, last_);
+    if (stable < kMinLayerCommands) {
+        runFrames_ = 0;
+    } else {
+        runMin_ = runFrames_ == 0 ? stable : std::min(runMin_, stable);
+        ++runFrames_;
+    }
+    if (runFrames_ >= kLayerAfterFrames) {
+        if (base_.count() == 0) {
+            RedrawBase(list, runMin_, background, clip, width, height);
+        } else if (runMin_ > top_.count() && runMin_ > base_.count()) {
+            const bool built = top_.count() > 0
+                                   ? top_.Extend(list, runMin_, clip, draw)
+                                   : top_.Rebuild(list, runMin_, background, clip, width, height, &base_, draw);
+            if (!built) {
+                top_.Drop();
+            }
+        }
+        runFrames_ = 0;  // and look again from here
+    }
+    last_ = list;
+    buildingLayer_ = false;
 }
 
-bool SdlPainter::BuildLayer(const DrawList& list, std::size_t count, Color background, const SDL_Rect& clip, int width,
+void SdlPainter::RedrawBase(const DrawList& list, std::size_t count, Color background, const SDL_Rect& clip, int width,
                             int height) {
-    if (layer_ == nullptr || width != layerWidth_ || height != layerHeight_) {
-        SDL_DestroyTexture(layer_);
-        layer_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
-        layerWidth_ = width;
-        layerHeight_ = height;
+    ++layerRedraws_;
+    if (!base_.Rebuild(list, count, background, clip, width, height, nullptr,
+                       [this](const DrawCommand& command) { Run(command); })) {
+        base_.Drop();
     }
-    layerCount_ = 0;
-    if (layer_ == nullptr || SDL_SetRenderTarget(renderer_, layer_) != 0) {
-        return false;
-    }
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, ToByte(background.r), ToByte(background.g), ToByte(background.b), 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderSetClipRect(renderer_, &clip);
-    // The layer is itself the kept picture: nothing in it needs one of its own.
-    buildingLayer_ = true;
-    for (std::size_t i = 0; i < count; ++i) {
-        Run(list[i]);
-    }
-    buildingLayer_ = false;
-    SDL_SetRenderTarget(renderer_, nullptr);
-    layerList_.assign(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(count));
-    layerCount_ = count;
-    layerBackground_ = background;
-    return true;
 }
 
 void SdlPainter::Run(const DrawCommand& command) {
