@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Camera.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Scene.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TextLabel.h"
@@ -240,3 +241,25 @@ TEST_F(SdlSceneRendererTest, APictureDrawnTwiceInTheSamePlaceLooksDrawnOnce) {
 }
 
 }  // namespace
+
+TEST_F(SdlSceneRendererTest, AParticleFadedTooFarToSeeIsNotDrawnAtAll) {
+    AddRow(3);
+    target.scene->Draw(scene);
+    const std::vector<std::uint32_t> without = target.Pixels();
+    auto* sparks = scene.CreateGameObject("sparks")->AddComponent<engine::ParticleSystem>();
+    sparks->sprite = SoftSquare();
+    sparks->sizeMin = sparks->sizeMax = 1.0F;
+    sparks->sortingOrder = 50;
+    const struct {
+        float alpha;
+        bool seen;
+    } cases[] = {{0.01F, false}, {0.019F, false}, {0.05F, true}, {1.0F, true}};
+    for (const auto& c : cases) {
+        sparks->Clear();
+        sparks->startColor = Color{1.0F, 1.0F, 1.0F, c.alpha};
+        sparks->Emit(3);
+        target.scene->Invalidate();
+        target.scene->Draw(scene);
+        EXPECT_EQ(target.Pixels() != without, c.seen) << "alpha " << c.alpha;
+    }
+}
