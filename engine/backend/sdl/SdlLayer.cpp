@@ -2,15 +2,7 @@
 
 #include <SDL.h>
 
-#include <algorithm>
-
 namespace engine {
-
-namespace {
-std::uint8_t ToByte(float channel) {
-    return static_cast<std::uint8_t>(std::clamp(channel, 0.0F, 1.0F) * 255.0F + 0.5F);
-}
-}  // namespace
 
 SdlLayer::~SdlLayer() { SDL_DestroyTexture(texture_); }
 
@@ -43,7 +35,8 @@ bool SdlLayer::Rebuild(const DrawList& list, std::size_t count, Color background
         below->CopyOut();
         list_.assign(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(below->count()));
     } else {
-        SDL_SetRenderDrawColor(renderer_, ToByte(background.r), ToByte(background.g), ToByte(background.b), 255);
+        SDL_SetRenderDrawColor(renderer_, ChannelByte(background.r), ChannelByte(background.g),
+                               ChannelByte(background.b), 255);
         SDL_RenderClear(renderer_);
     }
     SDL_RenderSetClipRect(renderer_, &clip);

@@ -14,10 +14,6 @@ std::size_t PictureBytes(int width, int height) {
     return static_cast<std::size_t>(std::max(1, width)) * static_cast<std::size_t>(std::max(1, height)) * 4U;
 }
 
-std::uint8_t ToByte(float channel) {
-    return static_cast<std::uint8_t>(std::clamp(channel, 0.0F, 1.0F) * 255.0F + 0.5F);
-}
-
 bool Plain(const Quad& quad) { return quad.angle == 0.0F && !quad.flipX && !quad.flipY; }
 
 void Copy(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* region, const Quad& quad) {
@@ -73,7 +69,8 @@ void SdlPainter::Paint(const DrawList& list, Color background, const SDL_Rect& c
         layer->CopyOut();
         first = layer->count();
     } else {
-        SDL_SetRenderDrawColor(renderer_, ToByte(background.r), ToByte(background.g), ToByte(background.b), 255);
+        SDL_SetRenderDrawColor(renderer_, ChannelByte(background.r), ChannelByte(background.g),
+                               ChannelByte(background.b), 255);
         SDL_RenderClear(renderer_);
     }
     for (std::size_t i = first; i < list.size(); ++i) {
@@ -93,7 +90,7 @@ void SdlPainter::KeepLayers(const DrawList& list, Color background, const SDL_Re
         base_.Drop();
         top_.Drop();
         if (shared >= kMinLayerCommands) {
-            RedrawBase(list, shared, background, clip, width, height);
+            RedrawBase(list, shared, background, clip, width, height, draw);
         }
     } else if (top_.count() > 0 && !top_.Holds(list, background, width, height)) {
         top_.Drop();
@@ -107,7 +104,7 @@ void SdlPainter::KeepLayers(const DrawList& list, Color background, const SDL_Re
     }
     if (runFrames_ >= kLayerAfterFrames) {
         if (base_.count() == 0) {
-            RedrawBase(list, runMin_, background, clip, width, height);
+            RedrawBase(list, runMin_, background, clip, width, height, draw);
         } else if (runMin_ > top_.count() && runMin_ > base_.count()) {
             const bool built = top_.count() > 0
                                    ? top_.Extend(list, runMin_, clip, draw)
@@ -123,10 +120,9 @@ void SdlPainter::KeepLayers(const DrawList& list, Color background, const SDL_Re
 }
 
 void SdlPainter::RedrawBase(const DrawList& list, std::size_t count, Color background, const SDL_Rect& clip, int width,
-                            int height) {
+                            int height, const SdlLayer::Drawer& draw) {
     ++layerRedraws_;
-    if (!base_.Rebuild(list, count, background, clip, width, height, nullptr,
-                       [this](const DrawCommand& command) { Run(command); })) {
+    if (!base_.Rebuild(list, count, background, clip, width, height, nullptr, draw)) {
         base_.Drop();
     }
 }
@@ -232,8 +228,8 @@ SDL_Texture* SdlPainter::DrawIntoTexture(const SdlPicture& picture, const SDL_Re
 
 void SdlPainter::Blit(const SdlPicture& picture, const SDL_Rect* region, const Quad& quad, Color tint, bool opaque,
                       bool nearest) {
-    const std::uint8_t alpha = ToByte(tint.a);
-    SDL_SetTextureColorMod(picture.texture, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
+    const std::uint8_t alpha = ChannelByte(tint.a);
+    SDL_SetTextureColorMod(picture.texture, ChannelByte(tint.r), ChannelByte(tint.g), ChannelByte(tint.b));
     SDL_SetTextureAlphaMod(picture.texture, alpha);
     // An opaque region at full alpha needs no blending: much cheaper in software.
     SDL_SetTextureBlendMode(picture.texture, opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -247,9 +243,9 @@ void SdlPainter::Blit(const SdlPicture& picture, const SDL_Rect* region, const Q
 }
 
 void SdlPainter::FillRect(const Quad& quad, Color color) {
-    const std::uint8_t alpha = ToByte(color.a);
+    const std::uint8_t alpha = ChannelByte(color.a);
     SDL_SetRenderDrawBlendMode(renderer_, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, ToByte(color.r), ToByte(color.g), ToByte(color.b), alpha);
+    SDL_SetRenderDrawColor(renderer_, ChannelByte(color.r), ChannelByte(color.g), ChannelByte(color.b), alpha);
     const SDL_FRect rect{quad.x, quad.y, quad.w, quad.h};
     SDL_RenderFillRectF(renderer_, &rect);
 }

@@ -83,7 +83,7 @@ private:
     // Drops what no longer holds and builds what settled, before the frame is drawn.
     void KeepLayers(const DrawList& list, Color background, const SDL_Rect& clip, int width, int height);
     void RedrawBase(const DrawList& list, std::size_t count, Color background, const SDL_Rect& clip, int width,
-                    int height);
+                    int height, const SdlLayer::Drawer& draw);
 
     SDL_Renderer* renderer_;
     bool software_;
