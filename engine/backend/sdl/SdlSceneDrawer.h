@@ -1,7 +1,8 @@
 // Turns the scene's drawables into a frame's draw list: world sprites, particles and world
 // text by drawing order (equal orders in creation order), then every root canvas's UI in
 // hierarchy order. What lies wholly outside the game view or is fully transparent is left
-// out, and so is a particle faded too far to be seen. Pictures come from the texture and text caches it is given.
+// out, and so is a particle faded too far to be seen. Pictures come from the texture and
+// text caches it is given.
 #pragma once
 
 #include <cstdint>
