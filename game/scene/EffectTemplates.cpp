@@ -30,13 +30,15 @@ engine::GameObject* BuildBloom(engine::Scene& scene, engine::Transform* parent, 
     }
     bloom->burstCount = 1;
     bloom->maxParticles = 1;
-    bloom->lifetimeMin = 0.32F;
-    bloom->lifetimeMax = 0.32F;
+    // A quick flash: it swells at the same pace as ever but is gone before it grows large and
+    // faint, when it would cost the most to blend for the least to see.
+    bloom->lifetimeMin = 0.24F;
+    bloom->lifetimeMax = 0.24F;
     bloom->speedMin = 0.0F;
     bloom->speedMax = 0.0F;
     bloom->sizeMin = 0.85F;
     bloom->sizeMax = 0.85F;
-    bloom->endSizeFactor = 1.9F;
+    bloom->endSizeFactor = 1.675F;
     bloom->startColor = engine::Color::White();
     bloom->endColor = engine::Color(1.0F, 1.0F, 1.0F, 0.0F);
     bloom->sortingOrder = SceneLayout::kBloomOrder;
@@ -103,7 +105,7 @@ engine::GameObject* EffectTemplates::BuildDust(engine::Scene& scene, engine::Tra
     dust->emitRadius = 0.12F;
     dust->sizeMin = 0.26F;
     dust->sizeMax = 0.4F;
-    dust->endSizeFactor = 1.7F;
+    dust->endSizeFactor = 1.45F;
     dust->startColor = engine::Color(1.0F, 1.0F, 1.0F, 0.22F);
     dust->endColor = engine::Color(1.0F, 1.0F, 1.0F, 0.0F);
     dust->sortingOrder = SceneLayout::kDustOrder;

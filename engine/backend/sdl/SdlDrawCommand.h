@@ -3,6 +3,7 @@
 // comparison looks only at values (a picture's serial, never its address).
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <vector>
@@ -64,6 +65,11 @@ struct DrawCommand {
 };
 
 using DrawList = std::vector<DrawCommand>;
+
+// A colour channel 0..1 as SDL takes it.
+inline std::uint8_t ChannelByte(float channel) {
+    return static_cast<std::uint8_t>(std::clamp(channel, 0.0F, 1.0F) * 255.0F + 0.5F);
+}
 
 // How many leading commands two lists share.
 inline std::size_t CommonPrefix(const DrawList& a, const DrawList& b) {

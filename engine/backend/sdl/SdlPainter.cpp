@@ -14,10 +14,6 @@ std::size_t PictureBytes(int width, int height) {
     return static_cast<std::size_t>(std::max(1, width)) * static_cast<std::size_t>(std::max(1, height)) * 4U;
 }
 
-std::uint8_t ToByte(float channel) {
-    return static_cast<std::uint8_t>(std::clamp(channel, 0.0F, 1.0F) * 255.0F + 0.5F);
-}
-
 bool Plain(const Quad& quad) { return quad.angle == 0.0F && !quad.flipX && !quad.flipY; }
 
 void Copy(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* region, const Quad& quad) {
@@ -33,13 +29,13 @@ void Copy(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* region, 
 }
 }  // namespace
 
-SdlPainter::SdlPainter(SDL_Renderer* renderer, bool software) : renderer_(renderer), software_(software) {}
+SdlPainter::SdlPainter(SDL_Renderer* renderer, bool software)
+    : renderer_(renderer), software_(software), base_(renderer), top_(renderer) {}
 
 SdlPainter::~SdlPainter() {
     for (auto& [owner, prepared] : prepared_) {
         SDL_DestroyTexture(prepared.result.texture);
     }
-    SDL_DestroyTexture(layer_);
 }
 
 void SdlPainter::Forget(Prepared& entry) {
@@ -51,8 +47,8 @@ void SdlPainter::Forget(Prepared& entry) {
 }
 
 void SdlPainter::DropTargets() {
-    layerCount_ = 0;
-    layerList_.clear();
+    base_.Drop();
+    top_.Drop();
     runFrames_ = 0;
     for (auto& [owner, prepared] : prepared_) {
         Forget(prepared);
@@ -63,33 +59,18 @@ void SdlPainter::DropTargets() {
 void SdlPainter::Paint(const DrawList& list, Color background, const SDL_Rect& clip, int outputWidth, int outputHeight,
                        std::uint64_t frame) {
     frame_ = frame;
-    if (!LayerHolds(list, background, outputWidth, outputHeight)) {
-        layerCount_ = 0;
-    }
     if (software_) {
-        const std::size_t stable = CommonPrefix(list, last_);
-        if (stable < kMinLayerCommands) {
-            runFrames_ = 0;
-        } else {
-            runMin_ = runFrames_ == 0 ? stable : std::min(runMin_, stable);
-            ++runFrames_;
-        }
-        if (runFrames_ >= kLayerAfterFrames) {
-            if (runMin_ > layerCount_) {
-                BuildLayer(list, runMin_, background, clip, outputWidth, outputHeight);
-            }
-            runFrames_ = 0;  // and look again from here
-        }
-        last_ = list;
+        KeepLayers(list, background, clip, outputWidth, outputHeight);
     }
     SDL_RenderSetClipRect(renderer_, &clip);
+    const SdlLayer* layer = top_.count() > 0 ? &top_ : base_.count() > 0 ? &base_ : nullptr;
     std::size_t first = 0;
-    if (layerCount_ > 0) {
-        SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
-        SDL_RenderCopy(renderer_, layer_, nullptr, nullptr);
-        first = layerCount_;
+    if (layer != nullptr) {
+        layer->CopyOut();
+        first = layer->count();
     } else {
-        SDL_SetRenderDrawColor(renderer_, ToByte(background.r), ToByte(background.g), ToByte(background.b), 255);
+        SDL_SetRenderDrawColor(renderer_, ChannelByte(background.r), ChannelByte(background.g),
+                               ChannelByte(background.b), 255);
         SDL_RenderClear(renderer_);
     }
     for (std::size_t i = first; i < list.size(); ++i) {
@@ -98,50 +79,52 @@ void SdlPainter::Paint(const DrawList& list, Color background, const SDL_Rect& c
     SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
-bool SdlPainter::LayerHolds(const DrawList& list, Color background, int width, int height) const {
-    if (layerCount_ == 0 || layer_ == nullptr || width != layerWidth_ || height != layerHeight_ ||
-        list.size() < layerCount_) {
-        return false;
-    }
-    const Color& b = layerBackground_;
-    if (b.r != background.r || b.g != background.g || b.b != background.b) {
-        return false;
-    }
-    for (std::size_t i = 0; i < layerCount_; ++i) {
-        if (!list[i].SameAs(layerList_[i])) {
-            return false;
+void SdlPainter::KeepLayers(const DrawList& list, Color background, const SDL_Rect& clip, int width, int height) {
+    // A layer is itself the kept picture: nothing drawn into it needs one of its own.
+    buildingLayer_ = true;
+    const SdlLayer::Drawer draw = [this](const DrawCommand& command) { Run(command); };
+    if (!base_.Holds(list, background, width, height)) {
+        // What still begins the frame stays in the base, drawn again at once; the rest of it
+        // changes and is left to the top.
+        const std::size_t shared = base_.count() > 0 ? base_.SharedWith(list) : 0;
+        base_.Drop();
+        top_.Drop();
+        if (shared >= kMinLayerCommands) {
+            RedrawBase(list, shared, background, clip, width, height, draw);
         }
+    } else if (top_.count() > 0 && !top_.Holds(list, background, width, height)) {
+        top_.Drop();
     }
-    return true;
+    const std::size_t stable = CommonPrefix(list, last_);
+    if (stable < kMinLayerCommands) {
+        runFrames_ = 0;
+    } else {
+        runMin_ = runFrames_ == 0 ? stable : std::min(runMin_, stable);
+        ++runFrames_;
+    }
+    if (runFrames_ >= kLayerAfterFrames) {
+        if (base_.count() == 0) {
+            RedrawBase(list, runMin_, background, clip, width, height, draw);
+        } else if (runMin_ > top_.count() && runMin_ > base_.count()) {
+            const bool built = top_.count() > 0
+                                   ? top_.Extend(list, runMin_, clip, draw)
+                                   : top_.Rebuild(list, runMin_, background, clip, width, height, &base_, draw);
+            if (!built) {
+                top_.Drop();
+            }
+        }
+        runFrames_ = 0;  // and look again from here
+    }
+    last_ = list;
+    buildingLayer_ = false;
 }
 
-bool SdlPainter::BuildLayer(const DrawList& list, std::size_t count, Color background, const SDL_Rect& clip, int width,
-                            int height) {
-    if (layer_ == nullptr || width != layerWidth_ || height != layerHeight_) {
-        SDL_DestroyTexture(layer_);
-        layer_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
-        layerWidth_ = width;
-        layerHeight_ = height;
+void SdlPainter::RedrawBase(const DrawList& list, std::size_t count, Color background, const SDL_Rect& clip, int width,
+                            int height, const SdlLayer::Drawer& draw) {
+    ++layerRedraws_;
+    if (!base_.Rebuild(list, count, background, clip, width, height, nullptr, draw)) {
+        base_.Drop();
     }
-    layerCount_ = 0;
-    if (layer_ == nullptr || SDL_SetRenderTarget(renderer_, layer_) != 0) {
-        return false;
-    }
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, ToByte(background.r), ToByte(background.g), ToByte(background.b), 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderSetClipRect(renderer_, &clip);
-    // The layer is itself the kept picture: nothing in it needs one of its own.
-    buildingLayer_ = true;
-    for (std::size_t i = 0; i < count; ++i) {
-        Run(list[i]);
-    }
-    buildingLayer_ = false;
-    SDL_SetRenderTarget(renderer_, nullptr);
-    layerList_.assign(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(count));
-    layerCount_ = count;
-    layerBackground_ = background;
-    return true;
 }
 
 void SdlPainter::Run(const DrawCommand& command) {
@@ -245,8 +228,8 @@ SDL_Texture* SdlPainter::DrawIntoTexture(const SdlPicture& picture, const SDL_Re
 
 void SdlPainter::Blit(const SdlPicture& picture, const SDL_Rect* region, const Quad& quad, Color tint, bool opaque,
                       bool nearest) {
-    const std::uint8_t alpha = ToByte(tint.a);
-    SDL_SetTextureColorMod(picture.texture, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
+    const std::uint8_t alpha = ChannelByte(tint.a);
+    SDL_SetTextureColorMod(picture.texture, ChannelByte(tint.r), ChannelByte(tint.g), ChannelByte(tint.b));
     SDL_SetTextureAlphaMod(picture.texture, alpha);
     // An opaque region at full alpha needs no blending: much cheaper in software.
     SDL_SetTextureBlendMode(picture.texture, opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -260,9 +243,9 @@ void SdlPainter::Blit(const SdlPicture& picture, const SDL_Rect* region, const Q
 }
 
 void SdlPainter::FillRect(const Quad& quad, Color color) {
-    const std::uint8_t alpha = ToByte(color.a);
+    const std::uint8_t alpha = ChannelByte(color.a);
     SDL_SetRenderDrawBlendMode(renderer_, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, ToByte(color.r), ToByte(color.g), ToByte(color.b), alpha);
+    SDL_SetRenderDrawColor(renderer_, ChannelByte(color.r), ChannelByte(color.g), ChannelByte(color.b), alpha);
     const SDL_FRect rect{quad.x, quad.y, quad.w, quad.h};
     SDL_RenderFillRectF(renderer_, &rect);
 }

@@ -3,14 +3,19 @@
 // scaled or turned once into a picture of its own and then blitted plainly, and the
 // unchanging bottom of the frame (background, board, cell backs: the leading commands
 // that stayed equal for a few frames) is drawn once into a cached layer that each frame
-// copies before drawing the rest. The layer is rebuilt when anything in it changes.
+// copies before drawing the rest. There are two layers: the base, which shrinks to the
+// commands that stayed when something in it changed, and the top, the base's copy with the
+// commands settled since drawn over it. Cells that come and go sit in the top, so a change
+// among them costs a copy of the base, not a redraw of the whole board.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <unordered_map>
 
 #include "engine/Math.h"
 #include "engine/backend/sdl/SdlDrawCommand.h"
+#include "engine/backend/sdl/SdlLayer.h"
 
 struct SDL_Renderer;
 struct SDL_Rect;
@@ -42,7 +47,9 @@ public:
 
     std::size_t preparedCount() const { return prepared_.size(); }
     std::size_t preparedBytes() const { return preparedBytes_; }
-    std::size_t layerCommands() const { return layerCount_; }
+    std::size_t layerCommands() const { return std::max(base_.count(), top_.count()); }
+    // Layers drawn from the background up, not from a copy of the base.
+    std::uint64_t layerRedraws() const { return layerRedraws_; }
 
 private:
     struct PreparedKey {
@@ -73,9 +80,10 @@ private:
     // target texture can be made.
     SDL_Texture* DrawIntoTexture(const SdlPicture& picture, const SDL_Rect& region, const Quad& placement, int width,
                                  int height);
-    bool LayerHolds(const DrawList& list, Color background, int width, int height) const;
-    bool BuildLayer(const DrawList& list, std::size_t count, Color background, const SDL_Rect& clip, int width,
-                    int height);
+    // Drops what no longer holds and builds what settled, before the frame is drawn.
+    void KeepLayers(const DrawList& list, Color background, const SDL_Rect& clip, int width, int height);
+    void RedrawBase(const DrawList& list, std::size_t count, Color background, const SDL_Rect& clip, int width,
+                    int height, const SdlLayer::Drawer& draw);
 
     SDL_Renderer* renderer_;
     bool software_;
@@ -87,12 +95,9 @@ private:
     DrawList last_;           // the previous frame's list
     std::size_t runMin_ = 0;  // leading commands equal through the current run of frames
     int runFrames_ = 0;
-    SDL_Texture* layer_ = nullptr;
-    DrawList layerList_;  // what the layer holds
-    std::size_t layerCount_ = 0;
-    Color layerBackground_;
-    int layerWidth_ = 0;
-    int layerHeight_ = 0;
+    SdlLayer base_;
+    SdlLayer top_;
+    std::uint64_t layerRedraws_ = 0;
 };
 
 }  // namespace engine

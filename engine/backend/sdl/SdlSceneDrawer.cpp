@@ -40,6 +40,8 @@ float TurnOnCanvas(const Component& element, const Canvas* canvas) {
 PixelBox BoxOf(const PixelRect& r) { return {r.x, r.y, r.w, r.h}; }
 }  // namespace
 
+bool SdlSceneDrawer::TooFaintToSee(Color tint) { return tint.a < kFaintestParticleAlpha; }
+
 SdlSceneDrawer::SdlSceneDrawer(SdlTextureCache& textures, SdlTextCache& texts, bool software)
     : textures_(textures), texts_(texts), software_(software) {
     world_.reserve(256);
@@ -220,6 +222,10 @@ void SdlSceneDrawer::ListParticles(const ParticleSystem& system) {
     }
     const bool opaque = sprite != nullptr && sprite->opaque();
     for (const Particle& particle : system.particles()) {
+        const Color tint = Multiply(particle.color, materialTint);
+        if (TooFaintToSee(tint)) {
+            continue;
+        }
         // Sparks live a fraction of a second and change size every frame: in software they
         // are scaled without filtering, straight from the sheet, never kept per size.
         float width = particle.size * worldPixelsPerUnit_;
@@ -232,7 +238,7 @@ void SdlSceneDrawer::ListParticles(const ParticleSystem& system) {
         AddPicture(*picture, region,
                    {anchor.x - width * 0.5F, anchor.y - height * 0.5F, width, height, width * 0.5F, height * 0.5F,
                     -particle.rotation},
-                   Multiply(particle.color, materialTint), opaque, nullptr, software_);
+                   tint, opaque, nullptr, software_);
     }
 }
 

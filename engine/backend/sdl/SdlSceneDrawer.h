@@ -1,7 +1,8 @@
 // Turns the scene's drawables into a frame's draw list: world sprites, particles and world
 // text by drawing order (equal orders in creation order), then every root canvas's UI in
 // hierarchy order. What lies wholly outside the game view or is fully transparent is left
-// out. Pictures come from the texture and text caches it is given.
+// out, and so is a particle faded too far to be seen. Pictures come from the texture and
+// text caches it is given.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,11 @@ class UIText;
 
 class SdlSceneDrawer {
 public:
+    // A fading particle below this opacity changes the frame by a few shades at most, yet the
+    // end of a glow's life is when it is largest and dearest to blend: it is left out.
+    static constexpr float kFaintestParticleAlpha = 0.02F;
+    static bool TooFaintToSee(Color tint);
+
     SdlSceneDrawer(SdlTextureCache& textures, SdlTextCache& texts, bool software);
 
     // The list for this frame over an output of the given size; the scene's camera (null

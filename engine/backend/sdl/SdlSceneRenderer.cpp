@@ -130,5 +130,6 @@ std::size_t SdlSceneRenderer::preparedSpriteCount() const { return painter_->pre
 std::size_t SdlSceneRenderer::openFontCount() const { return texts_->openFontCount(); }
 std::uint64_t SdlSceneRenderer::renderedTexts() const { return texts_->renderedTexts(); }
 std::size_t SdlSceneRenderer::layerCommands() const { return painter_->layerCommands(); }
+std::uint64_t SdlSceneRenderer::layerRedraws() const { return painter_->layerRedraws(); }
 
 }  // namespace engine

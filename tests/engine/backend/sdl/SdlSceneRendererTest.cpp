@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Camera.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Scene.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TextLabel.h"
@@ -165,6 +166,36 @@ TEST_F(SdlSceneRendererTest, TheCachedLayerDrawsExactlyWhatADirectDrawDraws) {
     EXPECT_EQ(target.Pixels(), FreshPixels()) << "the layer rebuilt";
 }
 
+TEST_F(SdlSceneRendererTest, CellsThatComeAndGoOverTheSettledBottomNeverRedrawIt) {
+    AddRow(12, 0);
+    std::vector<engine::SpriteRenderer*> cells = AddRow(6, 1);
+    engine::SpriteRenderer* mover = AddRow(1, 5)[0];
+    auto settle = [&] {
+        for (int frame = 0; frame < 8; ++frame) {
+            mover->transform().SetLocalPosition({0.1F * static_cast<float>(frame), -1.0F, 0.0F});
+            target.scene->Draw(scene);
+        }
+    };
+    settle();
+    ASSERT_GE(target.scene->layerCommands(), 18U);
+    cells[2]->gameObject().SetActive(false);  // the layer keeps what lies below the change
+    ASSERT_TRUE(target.scene->Draw(scene));
+    EXPECT_EQ(target.Pixels(), FreshPixels()) << "the kept bottom redrawn";
+    const std::uint64_t redraws = target.scene->layerRedraws();
+    for (const int gone : {4, 5, 3}) {
+        settle();
+        EXPECT_EQ(target.Pixels(), FreshPixels()) << "settled over the kept bottom before cell " << gone << " went";
+        cells[static_cast<std::size_t>(gone)]->gameObject().SetActive(false);
+        ASSERT_TRUE(target.scene->Draw(scene));
+        EXPECT_EQ(target.Pixels(), FreshPixels()) << "cell " << gone << " gone";
+    }
+    EXPECT_EQ(target.scene->layerRedraws(), redraws);
+    cells[0]->gameObject().SetActive(false);  // below the kept bottom's top: it shrinks again
+    ASSERT_TRUE(target.scene->Draw(scene));
+    EXPECT_EQ(target.Pixels(), FreshPixels());
+    EXPECT_EQ(target.scene->layerRedraws(), redraws + 1);
+}
+
 TEST_F(SdlSceneRendererTest, AfterLostTargetsOrALostDeviceTheNextFrameIsWhole) {
     AddRow(12, 0);
     AddLabel("42");
@@ -210,3 +241,25 @@ TEST_F(SdlSceneRendererTest, APictureDrawnTwiceInTheSamePlaceLooksDrawnOnce) {
 }
 
 }  // namespace
+
+TEST_F(SdlSceneRendererTest, AParticleFadedTooFarToSeeIsNotDrawnAtAll) {
+    AddRow(3);
+    target.scene->Draw(scene);
+    const std::vector<std::uint32_t> without = target.Pixels();
+    auto* sparks = scene.CreateGameObject("sparks")->AddComponent<engine::ParticleSystem>();
+    sparks->sprite = SoftSquare();
+    sparks->sizeMin = sparks->sizeMax = 1.0F;
+    sparks->sortingOrder = 50;
+    const struct {
+        float alpha;
+        bool seen;
+    } cases[] = {{0.01F, false}, {0.019F, false}, {0.05F, true}, {1.0F, true}};
+    for (const auto& c : cases) {
+        sparks->Clear();
+        sparks->startColor = Color{1.0F, 1.0F, 1.0F, c.alpha};
+        sparks->Emit(3);
+        target.scene->Invalidate();
+        target.scene->Draw(scene);
+        EXPECT_EQ(target.Pixels() != without, c.seen) << "alpha " << c.alpha;
+    }
+}
