@@ -18,6 +18,7 @@
 #include "engine/Settings.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/backend/sdl/SdlBackend.h"
+#include "game/scene/ScreensScene.h"
 
 namespace app {
 
@@ -97,6 +98,9 @@ int App::Main(const std::vector<std::string>& arguments, std::ostream& out, std:
             err << error << "\n";
             return kExitUsage;
         }
+    }
+    if (!line->headless) {
+        game::ScreensScene::DecodeSplashAhead();  // while the window and the renderer start
     }
     std::unique_ptr<engine::Backend> backend = MakeBackend(line->headless, &error);
     if (!backend) {

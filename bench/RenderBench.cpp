@@ -40,6 +40,7 @@
 #include "engine/backend/sdl/SdlSceneRenderer.h"
 #include "game/board/GameBoard.h"
 #include "game/board/Pattern.h"
+#include "game/scene/ScreensScene.h"
 #include "tests/support/TempDataFolder.h"
 
 namespace {
@@ -386,6 +387,7 @@ void MeasureStart() {
         std::fprintf(stderr, "start-up without the shipped settings: %s\n", error.c_str());
     }
     {
+        game::ScreensScene::DecodeSplashAhead();  // as the game does
         std::string error;
         auto backend = engine::SdlBackend::Create(&error, kWidth, kHeight);
         if (!backend) {
