@@ -108,6 +108,7 @@ struct Figures {
     double headlessPeakMb = 0.0;
     double windowPeakMb = 0.0;
     double idleDrawnShare = 0.0;
+    std::vector<engine::StartupTimeline::Mark_> startMarks;  // up to the first interactive frame
 };
 Figures gFigures;
 const Clock::time_point gProgramStart = Clock::now();
@@ -408,6 +409,7 @@ void MeasureStart() {
                                 [](const game::Pattern* p) { return p->IsEnablePattern(); })) {
                     gFigures.firstInteractiveMs = MsSinceStart();
                     gFigures.firstInteractiveFrame = frame;
+                    gFigures.startMarks = engine::StartupTimeline::Marks();
                     break;
                 }
             }
@@ -479,7 +481,7 @@ void PrintFigures(const Figures& f) {
     std::printf("first present:            %7.1f ms after the start        (goal <= 60 ms, software)\n",
                 f.firstPresentMs);
     std::printf("start-up timeline (ms after the start):\n");
-    for (const auto& mark : engine::StartupTimeline::Marks()) {
+    for (const auto& mark : f.startMarks) {
         std::printf("  %7.1f  %s\n", std::chrono::duration<double, std::milli>(mark.at - gProgramStart).count(),
                     mark.phase.c_str());
     }

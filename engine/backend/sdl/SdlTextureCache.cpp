@@ -127,7 +127,9 @@ void SdlTextureCache::DropUnused(std::uint64_t frame) {
             it = uploads_.erase(it);
             continue;
         }
-        if (entry.picture.texture != nullptr && frame > entry.lastUsed + kEvictAfterFrames) {
+        const auto pixels = static_cast<std::uint64_t>(entry.picture.width) * entry.picture.height;
+        if (entry.picture.texture != nullptr && pixels >= kEvictFromPixels &&
+            frame > entry.lastUsed + kEvictAfterFrames) {
             SDL_DestroyTexture(entry.picture.texture);
             entry.picture.texture = nullptr;
         }

@@ -1,8 +1,9 @@
 // The renderer's copies of engine textures. A texture listed for a frame gets its entry (a
 // serial, its size) at once and is uploaded only once the frame is known to show it; an
-// upload lets go of the pixels in memory when the file can give them back. An upload not
-// drawn for kEvictAfterFrames frames is given back to the renderer and made again, from the
-// file, when it is drawn next; uploads of textures that no longer exist are dropped. Also
+// upload lets go of the pixels in memory when the file can give them back. A big upload (the
+// splash art, a popup's art) not drawn for kEvictAfterFrames frames is given back to the
+// renderer and made again, from the file, when it is drawn next; small ones (effects, praise)
+// stay, as they come and go with every move; uploads of textures that no longer exist are dropped. Also
 // holds the two built-in pictures: a white pixel for plain panels and a soft dot for
 // particles without a sprite.
 #pragma once
@@ -25,6 +26,7 @@ public:
 
     // About three seconds at the game's pace.
     static constexpr std::uint64_t kEvictAfterFrames = 180;
+    static constexpr std::uint64_t kEvictFromPixels = 512U * 1024U;  // 2 MB of pixels
 
     // releasePixels: an uploaded texture that can read its file again lets go of its pixels
     // in memory (the window's renderer; an offscreen one that is rebuilt keeps them).

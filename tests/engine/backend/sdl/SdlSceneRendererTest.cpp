@@ -3,6 +3,7 @@
 // cost that they should not.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "engine/TextLabel.h"
 #include "engine/Texture.h"
 #include "engine/TextureDecodeQueue.h"
+#include "engine/backend/sdl/SdlImageIO.h"
 #include "engine/backend/sdl/SdlSceneRenderer.h"
 #include "engine/backend/sdl/SdlTextureCache.h"
 
@@ -93,10 +95,13 @@ protected:
 
     // A sprite of the test sheet, on a texture of its own that reads the file when asked.
     engine::SpriteRenderer* AddSheetSprite(int x, int order, float scale) {
-        const auto texture = engine::Texture::Open(fs::path(BP_TEST_DATA_DIR) / "engine" / "sprites" / "TestSheet.png");
+        return AddSheetSprite(fs::path(BP_TEST_DATA_DIR) / "engine" / "sprites" / "TestSheet.png", {x, 0, 32, 32},
+                              order, scale);
+    }
+    engine::SpriteRenderer* AddSheetSprite(const fs::path& file, engine::PixelRect region, int order, float scale) {
+        const auto texture = engine::Texture::Open(file);
         auto* r = scene.CreateGameObject("sheet sprite")->AddComponent<engine::SpriteRenderer>();
-        r->sprite = std::make_shared<engine::Sprite>("part", texture, engine::PixelRect{x, 0, 32, 32},
-                                                     Vector2{0.5F, 0.5F}, 32.0F);
+        r->sprite = std::make_shared<engine::Sprite>("part", texture, region, Vector2{0.5F, 0.5F}, 32.0F);
         r->sortingOrder = order;
         r->transform().SetLocalScale({scale, scale, 1.0F});
         return r;
@@ -254,25 +259,37 @@ TEST_F(SdlSceneRendererTest, WhatAnOpaqueCoverHidesIsDecodedAheadAndDrawnWhenThe
     EXPECT_NE(partly[kWidth * kHeight / 2], partly[kWidth * kHeight / 2 + kWidth - 1]);
 }
 
-TEST_F(SdlSceneRendererTest, APictureNotDrawnForAWhileIsGivenBackAndDrawsTheSameWhenShownAgain) {
+TEST_F(SdlSceneRendererTest, ABigPictureNotDrawnForAWhileIsGivenBackAndDrawsTheSameWhenShownAgain) {
+    // A picture the size of a sheet, banded so that a wrong region would show.
+    const fs::path file = fs::path(::testing::TempDir()) / ("big-sheet-" + std::to_string(getpid()) + ".png");
+    SDL_Surface* bands = SDL_CreateRGBSurfaceWithFormat(0, 1024, 512, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int band = 0; band < 8; ++band) {
+        const SDL_Rect r{band * 128, 0, 128, 512};
+        SDL_FillRect(bands, &r, SDL_MapRGBA(bands->format, static_cast<Uint8>(band * 30), 90, 200, 255));
+    }
+    std::string error;
+    ASSERT_TRUE(engine::SdlImageIO::SaveImage(bands, file, &error)) << error;
+    SDL_FreeSurface(bands);
+
     Target window(/*releasePixels=*/true);
     AddRow(2, 0);
-    engine::SpriteRenderer* sprite = AddSheetSprite(32, 1, 2.0F);
-    const std::shared_ptr<engine::Texture>& texture = sprite->sprite->texture();
+    engine::SpriteRenderer* big = AddSheetSprite(file, {100, 40, 200, 120}, 1, 0.5F);
+    const std::shared_ptr<engine::Texture>& texture = big->sprite->texture();
     ASSERT_TRUE(window.scene->Draw(scene));
     const std::vector<std::uint32_t> shown = window.Pixels();
     EXPECT_FALSE(texture->holdsPixels()) << "the renderer's copy is the one kept";
 
-    sprite->gameObject().SetActive(false);
+    big->gameObject().SetActive(false);
     for (std::uint64_t frame = 0; frame <= engine::SdlTextureCache::kEvictAfterFrames + 60; ++frame) {
         window.scene->Draw(scene);
     }
-    EXPECT_EQ(window.scene->uploadedTextureCount(), 1U) << "only the row's picture, still drawn, stays";
+    EXPECT_EQ(window.scene->uploadedTextureCount(), 1U) << "the small picture of the row, still drawn, stays";
 
-    sprite->gameObject().SetActive(true);
+    big->gameObject().SetActive(true);
     ASSERT_TRUE(window.scene->Draw(scene));
     EXPECT_EQ(window.Pixels(), shown);
     EXPECT_EQ(texture->decodeCount(), 2) << "read again from its file";
+    fs::remove(file);
 }
 
 }  // namespace
