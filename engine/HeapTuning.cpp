@@ -14,4 +14,10 @@ bool HeapTuning::ReturnBigBuffersToTheSystem() {
 #endif
 }
 
+void HeapTuning::GiveBackFreePages() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 }  // namespace engine

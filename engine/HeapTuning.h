@@ -15,6 +15,8 @@ public:
 
     // False when the allocator is not glibc's or refused a setting.
     static bool ReturnBigBuffersToTheSystem();
+    // Hands the free pages inside the heap back to the system (after big pictures went).
+    static void GiveBackFreePages();
 };
 
 }  // namespace engine

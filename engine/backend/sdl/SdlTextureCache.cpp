@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/Debug.h"
+#include "engine/HeapTuning.h"
 #include "engine/Texture.h"
 #include "engine/backend/sdl/SdlImageIO.h"
 
@@ -120,9 +121,11 @@ const SdlPicture* SdlTextureCache::Upload(const std::shared_ptr<Texture>& textur
 }
 
 void SdlTextureCache::DropUnused(std::uint64_t frame) {
+    bool dropped = false;
     for (auto it = uploads_.begin(); it != uploads_.end();) {
         Upload_& entry = it->second;
         if (entry.source.expired()) {
+            dropped = dropped || entry.picture.texture != nullptr;
             SDL_DestroyTexture(entry.picture.texture);
             it = uploads_.erase(it);
             continue;
@@ -132,8 +135,12 @@ void SdlTextureCache::DropUnused(std::uint64_t frame) {
             frame > entry.lastUsed + kEvictAfterFrames) {
             SDL_DestroyTexture(entry.picture.texture);
             entry.picture.texture = nullptr;
+            dropped = true;
         }
         ++it;
+    }
+    if (dropped) {
+        HeapTuning::GiveBackFreePages();
     }
 }
 
