@@ -159,6 +159,21 @@ std::shared_ptr<SpriteSheet> SpriteSheet::Load(const std::string& name, std::str
 
 void SpriteSheet::ClearCache() { Cache().clear(); }
 
+void SpriteSheet::DecodeSmallAhead(std::uint64_t maxPixels) {
+    for (const auto& [name, sheet] : Cache()) {
+        if (sheet->sprites_.empty()) {
+            continue;
+        }
+        const std::shared_ptr<Texture>& texture = sheet->sprites_.front()->texture();
+        // One decoded before is drawn, or was: its renderer holds it, and decoding it again
+        // would only keep a second copy.
+        if (texture->decodeCount() == 0 &&
+            static_cast<std::uint64_t>(texture->width()) * static_cast<std::uint64_t>(texture->height()) <= maxPixels) {
+            texture->DecodeAhead();
+        }
+    }
+}
+
 SpritePtr SpriteSheet::Find(const std::string& spriteName) const {
     for (const SpritePtr& sprite : sprites_) {
         if (sprite->name() == spriteName) {

@@ -6,6 +6,7 @@
 // picture's header only: the pixels are decoded when the sheet is first drawn (Texture).
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -22,6 +23,10 @@ public:
     // malformed; never throws.
     static std::shared_ptr<SpriteSheet> Load(const std::string& name, std::string* error = nullptr);
     static void ClearCache();
+    // Starts decoding, on the background threads, every loaded sheet whose picture has at
+    // most maxPixels pixels and was never decoded: small sheets (effects, praise, pieces) are
+    // then ready before their first draw, while big ones wait until they are drawn.
+    static void DecodeSmallAhead(std::uint64_t maxPixels);
     // The sheet an atlas text describes, its texture read from folder; not cached.
     static std::shared_ptr<SpriteSheet> FromAtlasText(const std::string& name, std::string_view text,
                                                       const std::filesystem::path& folder, std::string* error);

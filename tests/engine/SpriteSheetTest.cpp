@@ -198,6 +198,23 @@ TEST_F(SpriteSheetTest, ASheetDecodesItsPictureOnceAndOnlyWhenFirstAsked) {
     EXPECT_FALSE(calledOff->holdsPixels());
 }
 
+TEST_F(SpriteSheetTest, OnlySmallSheetsNeverDecodedAreDecodedAhead) {
+    const auto sheet = SpriteSheet::Load("TestSheet");
+    ASSERT_TRUE(sheet);
+    const std::shared_ptr<engine::Texture>& texture = sheet->sprites()[0]->texture();
+    SpriteSheet::DecodeSmallAhead(64 * 32 - 1);
+    engine::TextureDecodeQueue::WaitIdle();
+    EXPECT_EQ(texture->decodeCount(), 0) << "one pixel too big";
+    SpriteSheet::DecodeSmallAhead(64 * 32);
+    engine::TextureDecodeQueue::WaitIdle();
+    EXPECT_EQ(texture->decodeCount(), 1);
+
+    texture->ReleasePixels();  // as an upload does
+    SpriteSheet::DecodeSmallAhead(64 * 32);
+    engine::TextureDecodeQueue::WaitIdle();
+    EXPECT_FALSE(texture->holdsPixels()) << "its renderer already has it";
+}
+
 TEST_F(SpriteSheetTest, HeadlessASheetIsDecodedOnlyForAScreenshot) {
     engine::HeadlessBackend backend(90, 160);
     engine::Scene scene(&backend);

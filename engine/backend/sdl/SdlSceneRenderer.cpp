@@ -7,6 +7,7 @@
 
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
+#include "engine/SpriteSheet.h"
 #include "engine/StartupTimeline.h"
 #include "engine/backend/sdl/SdlPainter.h"
 #include "engine/backend/sdl/SdlSceneDrawer.h"
@@ -113,6 +114,9 @@ bool SdlSceneRenderer::Draw(const Scene& scene) {
     invalid_ = false;
     if (++drawnFrames_ == 1) {
         StartupTimeline::Mark("first frame drawn");
+        // Now that the first frame is up, the small sheets get ready on the side: no first
+        // effect or praise then waits for its decode in the middle of a move.
+        SpriteSheet::DecodeSmallAhead(SdlTextureCache::kEvictFromPixels);
     }
     return true;
 }
