@@ -188,17 +188,21 @@ void DrawChestPrize(Cr cr, double size, const BlockLook& look, const std::functi
     cairo_restore(cr);
 }
 
-SheetDef ChestSheet(const BlockLook& keyBlock, const BlockLook& hammerBlock, const BlockLook& laserBlock) {
-    SheetDef sheet{"Chest", 1024, {}};
+// The chest and its prizes stay crisp; the light around them is soft and keeps a sheet of its
+// own at half size, drawn at 64 pixels to a unit so it covers the same part of the screen.
+std::vector<SheetDef> ChestSheets(const BlockLook& keyBlock, const BlockLook& hammerBlock,
+                                  const BlockLook& laserBlock) {
     constexpr int kPrize = 2 * CELL;
-    sheet.sprites = {
+    SheetDef chest{"Chest", 0, {}};
+    chest.sprites = {
         Box("ChestClosed", 336, 312, DrawChestClosed),
         Box("ChestOpen", 336, 312, DrawChestOpen),
-        Square("ChestRays", 640, DrawChestRays),
-        Square("ChestBurst", 384, DrawChestBurst),
         Square("ChestKey", kPrize, [=](Cr cr, double s) { DrawChestPrize(cr, s, keyBlock, DrawKey); }),
         Square("ChestHammer", kPrize, [=](Cr cr, double s) { DrawChestPrize(cr, s, hammerBlock, DrawHammer); }),
         Square("ChestLaser", kPrize, [=](Cr cr, double s) { DrawChestPrize(cr, s, laserBlock, DrawCrossLaser); }),
     };
-    return sheet;
+    SheetDef light{"ChestLight", 0, {}, 64};
+    light.sprites = {HalfSize(Square("ChestRays", 640, DrawChestRays)),
+                     HalfSize(Square("ChestBurst", 384, DrawChestBurst))};
+    return {chest, light};
 }

@@ -1,8 +1,9 @@
 // artgen: draws the game's sprite sheets into content/sprites/NAME.png + NAME.json.
 //
 // Everything is drawn with cairo at the size it is shown (128 px to a world unit, a
-// board cell is 80 px), so nothing is upscaled. Sprites are packed in rows in the order
-// they are listed, 2 px apart; for the gem sheets that order is the colour index.
+// board cell is 80 px), so nothing is upscaled; soft light is stored at half that. Sprites
+// are packed tightly, 2 px apart, and the atlas lists them in the order given here; for the
+// gem sheets that order is the colour index.
 //
 // Usage: artgen [repository root or content dir]   (default: the current directory)
 
@@ -13,27 +14,22 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <numbers>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "CairoPaint.h"
 #include "ContentDir.h"
+#include "SheetWriter.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Json = nlohmann::ordered_json;
-
-constexpr int PIXELS_PER_UNIT = 128;
 constexpr int CELL = 80;
-constexpr int GAP = 2;
 using namespace paint;
 
 // ---- Colours ------------------------------------------------------------------------
@@ -977,28 +973,6 @@ std::vector<PraiseLook> PraiseLooks() {
 
 // ---- Sheets -------------------------------------------------------------------------
 
-struct SpriteDef {
-    std::string name;
-    int w;
-    int h;
-    std::function<void(Cr)> draw;
-    int pixelsPerUnit = 0;  // 0: the sheet's own
-};
-
-struct SheetDef {
-    std::string name;
-    int rowWidth;  // sprites wrap onto a new row past this width
-    std::vector<SpriteDef> sprites;
-};
-
-SpriteDef Square(const std::string& name, int size, const std::function<void(Cr, double)>& draw) {
-    return {name, size, size, [=](Cr cr) { draw(cr, size); }};
-}
-
-SpriteDef Box(const std::string& name, int w, int h, const std::function<void(Cr, double, double)>& draw) {
-    return {name, w, h, [=](Cr cr) { draw(cr, w, h); }};
-}
-
 SheetDef GemSheet(const std::string& name, const std::function<void(Cr, double, Rgb)>& draw) {
     SheetDef sheet{name, 4 * CELL + 3 * GAP, {}};
     for (std::size_t i = 0; i < GEM_COLOURS.size(); ++i) {
@@ -1024,7 +998,7 @@ std::vector<SheetDef> AllSheets() {
     const BlockLook keyBlock{Hex(0x7A45E0)};
     const BlockLook hammerBlock{Hex(0x17A6A0)};
     const BlockLook laserBlock{Hex(0x3A2A8C)};
-    SheetDef board{"Board", 1044, {}};
+    SheetDef board{"Board", 0, {}};
     board.sprites = {
         Square("EmptyCell", CELL, DrawEmptyCell),
         Square("HintCell", CELL, DrawHintCell),
@@ -1067,7 +1041,8 @@ std::vector<SheetDef> AllSheets() {
         if (s.name == "Background")
             s.pixelsPerUnit = 64;
     sheets.push_back(board);
-    sheets.push_back(ChestSheet(keyBlock, hammerBlock, laserBlock));
+    for (SheetDef& sheet : ChestSheets(keyBlock, hammerBlock, laserBlock))
+        sheets.push_back(std::move(sheet));
 
     SheetDef effects{"Effects", 1024, {}};
     effects.sprites = {Square("Glow", 128, DrawGlow), Square("Shard", 24, DrawShard), Square("Dust", 48, DrawDust),
@@ -1079,7 +1054,7 @@ std::vector<SheetDef> AllSheets() {
     }
     sheets.push_back(effects);
 
-    SheetDef praise{"ClapText", 2 * 420 + GAP, {}};
+    SheetDef praise{"ClapText", 0, {}};
     const std::array<std::string, 6> words{"Good", "Great", "Awesome", "Excellent", "Perfect", "Amazing"};
     const std::vector<PraiseLook> looks = PraiseLooks();
     for (std::size_t i = 0; i < words.size(); ++i) {
@@ -1091,79 +1066,6 @@ std::vector<SheetDef> AllSheets() {
     return sheets;
 }
 
-// ---- Packing and writing ------------------------------------------------------------
-
-struct Placed {
-    const SpriteDef* sprite;
-    int x;
-    int y;
-};
-
-// Shelf packing, tallest sprites first so the rows waste little; the result stays in
-// list order, because the atlas order is what the game indexes by.
-std::vector<Placed> PackInRows(const SheetDef& sheet, int& width, int& height) {
-    std::vector<std::size_t> order(sheet.sprites.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return sheet.sprites[a].h > sheet.sprites[b].h; });
-
-    std::vector<Placed> placed(sheet.sprites.size());
-    int x = 0;
-    int y = 0;
-    int rowHeight = 0;
-    width = 0;
-    for (std::size_t i : order) {
-        const SpriteDef& s = sheet.sprites[i];
-        if (x > 0 && x + s.w > sheet.rowWidth) {
-            x = 0;
-            y += rowHeight + GAP;
-            rowHeight = 0;
-        }
-        placed[i] = {&s, x, y};
-        width = std::max(width, x + s.w);
-        rowHeight = std::max(rowHeight, s.h);
-        x += s.w + GAP;
-    }
-    height = y + rowHeight;
-    return placed;
-}
-
-void WriteText(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out)
-        throw std::runtime_error("could not write " + path.string());
-}
-
-std::string AtlasText(const SheetDef& sheet, const std::vector<Placed>& placed) {
-    std::string text = "{\n  \"texture\": \"" + sheet.name +
-                       ".png\",\n  \"pixelsPerUnit\": " + std::to_string(PIXELS_PER_UNIT) + ",\n  \"sprites\": [\n";
-    for (std::size_t i = 0; i < placed.size(); ++i) {
-        const Placed& p = placed[i];
-        Json entry{{"name", p.sprite->name}, {"x", p.x},      {"y", p.y},     {"w", p.sprite->w},
-                   {"h", p.sprite->h},       {"pivotX", 0.5}, {"pivotY", 0.5}};
-        if (p.sprite->pixelsPerUnit > 0)
-            entry["pixelsPerUnit"] = p.sprite->pixelsPerUnit;
-        text += "    " + entry.dump() + (i + 1 < placed.size() ? ",\n" : "\n");
-    }
-    return text + "  ]\n}\n";
-}
-
-void WriteSheet(const SheetDef& sheet, const fs::path& dir) {
-    int width = 0;
-    int height = 0;
-    const std::vector<Placed> placed = PackInRows(sheet, width, height);
-
-    const fs::path png = dir / (sheet.name + ".png");
-    PaintSheet(sheet.name, width, height, placed, png);
-    const fs::path atlas = dir / (sheet.name + ".json");
-    WriteText(atlas, AtlasText(sheet, placed));
-    std::cout << "artgen: wrote " << png.string() << " (" << width << " x " << height << ", " << placed.size()
-              << " sprites) and " << atlas.filename().string() << "\n";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -1171,7 +1073,7 @@ int main(int argc, char** argv) {
         const fs::path dir = ContentDir(argc, argv) / "sprites";
         fs::create_directories(dir);
         for (const SheetDef& sheet : AllSheets())
-            WriteSheet(sheet, dir);
+            WriteSheet(sheet, dir, "artgen");
         return 0;
     } catch (const std::exception& e) {
         std::cerr << "artgen: " << e.what() << "\n";

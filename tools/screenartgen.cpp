@@ -1,10 +1,12 @@
-// screenartgen: draws the sheet of the game's screens into content/sprites/Screens.png +
-// Screens.json: the splash (background, falling gems, the game's name), the home screen's
-// play control, the cards of the game-over, pause and update screens with their ribbon,
-// buttons, switches and icons, the new-best badge and the toast.
+// screenartgen: draws the sheets of the game's screens into content/sprites: Splash.png +
+// Splash.json (the splash's background and falling gems, the game's name) and Screens.png +
+// Screens.json (the home screen's play control, the cards of the game-over, pause and
+// update screens with their ribbon, buttons, switches and icons, the new-best badge and
+// the toast).
 //
 // Drawn with cairo at the size the screens show them in reference pixels (the 720 x 1280
-// portrait screen), so nothing is upscaled. Sprites are packed in rows, 2 px apart.
+// portrait screen), so nothing is upscaled; the splash's soft background and gem overlay
+// are stored at half that. Sprites are packed tightly, 2 px apart.
 //
 // Usage: screenartgen [repository root or content dir]   (default: the current directory)
 
@@ -15,33 +17,25 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iostream>
-#include <memory>
-#include <nlohmann/json.hpp>
 #include <numbers>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "CairoPaint.h"
 #include "ContentDir.h"
+#include "SheetWriter.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace paint;
 
-constexpr int GAP = 2;
-constexpr int SHEET_WIDTH = 1600;
-constexpr int PIXELS_PER_UNIT = 128;
-
 // The gem colours of the board, so the splash shows the pieces the player will meet.
 const std::array<Rgb, 8> GEMS{Hex(0xF43F4F), Hex(0xFF8A1F), Hex(0xFFD12E), Hex(0x4CD45A),
                               Hex(0x22CFEA), Hex(0x3A73F5), Hex(0x9B57F2), Hex(0xFF5CB8)};
 const Rgb WHITE{1, 1, 1};
-const Rgb NAVY = Hex(0x141A4A);
 const Rgb GOLD = Hex(0xFFC23A);
 
 void Disc(Cr cr, double cx, double cy, double r) {
@@ -378,134 +372,48 @@ void DrawRateIcon(Cr cr, double) {
     cairo_fill(cr);
 }
 
-void DrawHomeIcon(Cr cr, double) {
-    cairo_move_to(cr, 14, 40);
-    cairo_line_to(cr, 40, 16);
-    cairo_line_to(cr, 66, 40);
-    IconStroke(cr, 6);
-    RoundedRect(cr, 22, 38, 36, 28, 4);
-    Source(cr, WHITE);
-    cairo_fill(cr);
+// ---- The sheets ----------------------------------------------------------------------
+
+// What only the splash draws, and the game's name it shares with the home screen that it
+// fades into: the first sheet the game needs, kept small so the first frame comes early.
+SheetDef SplashSheet() {
+    SpriteDef background = Box("SplashBackground", 180, 320, DrawSplashBackground);
+    background.pixelsPerUnit = 32;  // a gradient and a glow: drawn at four times this size
+    return {
+        "Splash",
+        0,
+        {background, HalfSize(Box("SplashGems", 720, 1280, DrawSplashGems)), Box("AppName", 600, 300, DrawAppName)}};
 }
 
-void DrawRestartIcon(Cr cr, double) {
-    cairo_arc(cr, 40, 42, 20, -PI * 0.35, PI * 1.45);
-    IconStroke(cr, 7);
-    cairo_move_to(cr, 50, 12);
-    cairo_line_to(cr, 62, 26);
-    cairo_line_to(cr, 44, 30);
-    cairo_close_path(cr);
-    cairo_fill(cr);
-}
-
-// ---- The sheet -----------------------------------------------------------------------
-
-struct SpriteDef {
-    std::string name;
-    int w;
-    int h;
-    std::function<void(Cr)> draw;
-};
-
-SpriteDef Box(const std::string& name, int w, int h, const std::function<void(Cr, double, double)>& draw) {
-    return {name, w, h, [=](Cr cr) { draw(cr, w, h); }};
-}
-
-SpriteDef Square(const std::string& name, int s, const std::function<void(Cr, double)>& draw) {
-    return {name, s, s, [=](Cr cr) { draw(cr, s); }};
-}
-
-std::vector<SpriteDef> ScreenSprites() {
+// The home screen's play control and everything the cards over the board draw.
+SheetDef ScreensSheet() {
     const auto wide = [](Rgb top, Rgb bottom, Rgb lip) {
         return [=](Cr cr, double w, double h) { DrawWideButton(cr, w, h, top, bottom, lip); };
     };
     const auto round = [](Rgb top, Rgb bottom, Rgb lip) {
         return [=](Cr cr, double s) { DrawRoundButton(cr, s, top, bottom, lip); };
     };
-    return {
-        Box("SplashBackground", 360, 640, DrawSplashBackground),
-        Box("SplashGems", 720, 1280, DrawSplashGems),
-        Box("AppName", 600, 300, DrawAppName),
-        Square("PlayButton", 300, DrawPlayButton),
-        Box("Card", 600, 800, DrawCard),
-        Box("Ribbon", 520, 110, DrawRibbon),
-        Box("ButtonGreen", 320, 100, wide(Hex(0x86F592), Hex(0x22A43E), Hex(0x0E5A22))),
-        Box("ButtonBlue", 320, 100, wide(Hex(0x7DA8FF), Hex(0x3A5CE0), Hex(0x1B2C86))),
-        Box("ButtonGrey", 320, 100, wide(Hex(0x9AA0C0), Hex(0x5C6288), Hex(0x2C3050))),
-        Square("SwitchOn", 120, round(Hex(0x86F592), Hex(0x22A43E), Hex(0x0E5A22))),
-        Square("SwitchOff", 120, round(Hex(0x8D92B5), Hex(0x4C5178), Hex(0x262A48))),
-        Square("RoundBlue", 120, round(Hex(0x7DA8FF), Hex(0x3A5CE0), Hex(0x1B2C86))),
-        Square("SoundOn", 80, DrawSoundOn),
-        Square("SoundOff", 80, DrawSoundOff),
-        Square("VibrationOn", 80, DrawVibrationOn),
-        Square("VibrationOff", 80, DrawVibrationOff),
-        Square("ShareIcon", 80, DrawShareIcon),
-        Square("RateIcon", 80, DrawRateIcon),
-        Square("HomeIcon", 80, DrawHomeIcon),
-        Square("RestartIcon", 80, DrawRestartIcon),
-        Square("NewBestBadge", 200, DrawBadge),
-        Box("Toast", 400, 80, DrawToast),
-    };
-}
-
-struct Placed {
-    const SpriteDef* sprite;
-    int x;
-    int y;
-};
-
-// Shelf packing, tallest first; the atlas lists the sprites in their own order.
-std::vector<Placed> Pack(const std::vector<SpriteDef>& sprites, int& width, int& height) {
-    std::vector<std::size_t> order(sprites.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return sprites[a].h > sprites[b].h; });
-    std::vector<Placed> placed(sprites.size());
-    int x = 0;
-    int y = 0;
-    int rowHeight = 0;
-    width = 0;
-    for (const std::size_t i : order) {
-        const SpriteDef& s = sprites[i];
-        if (x > 0 && x + s.w > SHEET_WIDTH) {
-            x = 0;
-            y += rowHeight + GAP;
-            rowHeight = 0;
-        }
-        placed[i] = {&s, x, y};
-        width = std::max(width, x + s.w);
-        rowHeight = std::max(rowHeight, s.h);
-        x += s.w + GAP;
-    }
-    height = y + rowHeight;
-    return placed;
-}
-
-void Write(const std::vector<SpriteDef>& sprites, const fs::path& dir) {
-    int width = 0;
-    int height = 0;
-    const std::vector<Placed> placed = Pack(sprites, width, height);
-    const fs::path png = dir / "Screens.png";
-    PaintSheet("Screens", width, height, placed, png);
-
-    nlohmann::ordered_json atlas{{"texture", "Screens.png"}, {"pixelsPerUnit", PIXELS_PER_UNIT}};
-    atlas["sprites"] = nlohmann::ordered_json::array();
-    for (const Placed& p : placed) {
-        atlas["sprites"].push_back({{"name", p.sprite->name},
-                                    {"x", p.x},
-                                    {"y", p.y},
-                                    {"w", p.sprite->w},
-                                    {"h", p.sprite->h},
-                                    {"pivotX", 0.5},
-                                    {"pivotY", 0.5}});
-    }
-    std::ofstream out(dir / "Screens.json", std::ios::binary | std::ios::trunc);
-    out << atlas.dump(2) << "\n";
-    if (!out)
-        throw std::runtime_error("could not write Screens.json");
-    std::cout << "screenartgen: wrote " << png.string() << " (" << width << " x " << height << ", " << placed.size()
-              << " sprites)\n";
+    return {"Screens",
+            0,
+            {
+                Square("PlayButton", 300, DrawPlayButton),
+                Box("Card", 600, 800, DrawCard),
+                Box("Ribbon", 520, 110, DrawRibbon),
+                Box("ButtonGreen", 320, 100, wide(Hex(0x86F592), Hex(0x22A43E), Hex(0x0E5A22))),
+                Box("ButtonBlue", 320, 100, wide(Hex(0x7DA8FF), Hex(0x3A5CE0), Hex(0x1B2C86))),
+                Box("ButtonGrey", 320, 100, wide(Hex(0x9AA0C0), Hex(0x5C6288), Hex(0x2C3050))),
+                Square("SwitchOn", 120, round(Hex(0x86F592), Hex(0x22A43E), Hex(0x0E5A22))),
+                Square("SwitchOff", 120, round(Hex(0x8D92B5), Hex(0x4C5178), Hex(0x262A48))),
+                Square("RoundBlue", 120, round(Hex(0x7DA8FF), Hex(0x3A5CE0), Hex(0x1B2C86))),
+                Square("SoundOn", 80, DrawSoundOn),
+                Square("SoundOff", 80, DrawSoundOff),
+                Square("VibrationOn", 80, DrawVibrationOn),
+                Square("VibrationOff", 80, DrawVibrationOff),
+                Square("ShareIcon", 80, DrawShareIcon),
+                Square("RateIcon", 80, DrawRateIcon),
+                Square("NewBestBadge", 200, DrawBadge),
+                Box("Toast", 400, 80, DrawToast),
+            }};
 }
 
 }  // namespace
@@ -514,7 +422,8 @@ int main(int argc, char** argv) {
     try {
         const fs::path dir = ContentDir(argc, argv) / "sprites";
         fs::create_directories(dir);
-        Write(ScreenSprites(), dir);
+        for (const SheetDef& sheet : {SplashSheet(), ScreensSheet()})
+            WriteSheet(sheet, dir, "screenartgen");
         return 0;
     } catch (const std::exception& e) {
         std::cerr << "screenartgen: " << e.what() << "\n";

@@ -43,10 +43,14 @@ constexpr Prize kPrizes[] = {
     {"Laser", "Laser", "ChestLaser", "OnMagicLaserPlaced", &UnlockChest::OnMagicLaserPlaced},
 };
 
-engine::SpritePtr ChestSprite(const std::string& name) {
-    const auto sheet = engine::SpriteSheet::Load("Chest");
+engine::SpritePtr SheetSprite(const std::string& sheetName, const std::string& name) {
+    const auto sheet = engine::SpriteSheet::Load(sheetName);
     return sheet ? sheet->Find(name) : nullptr;
 }
+
+engine::SpritePtr ChestSprite(const std::string& name) { return SheetSprite("Chest", name); }
+// The soft light around the chest, kept at half size on a sheet of its own.
+engine::SpritePtr ChestLightSprite(const std::string& name) { return SheetSprite("ChestLight", name); }
 
 // A white square as large as the screen, tinted to dim everything under the popup.
 engine::SpritePtr ScreenSprite() {
@@ -137,10 +141,10 @@ UnlockChest* ChestPopup::Build(engine::Scene& scene) {
     engine::GameObject* root = scene.CreateGameObject("UnlockChest");
     AddPart(scene, *root, "Dim", ScreenSprite(), kPopupOrder)->GetComponent<engine::SpriteRenderer>()->color =
         engine::Color(0.02F, 0.03F, 0.1F, 0.0F);
-    AddPart(scene, *root, "Rays", ChestSprite("ChestRays"), kPopupOrder + 1, {0.0F, kChestY + 0.4F, 0.0F});
+    AddPart(scene, *root, "Rays", ChestLightSprite("ChestRays"), kPopupOrder + 1, {0.0F, kChestY + 0.4F, 0.0F});
     AddPart(scene, *root, "ChestOpen", ChestSprite("ChestOpen"), kPopupOrder + 2, {0.0F, kChestY, 0.0F});
     AddPart(scene, *root, "ChestClosed", ChestSprite("ChestClosed"), kPopupOrder + 2, {0.0F, kChestY, 0.0F});
-    AddPart(scene, *root, "Burst", ChestSprite("ChestBurst"), kPopupOrder + 3, {0.0F, kChestY + 0.3F, 0.0F});
+    AddPart(scene, *root, "Burst", ChestLightSprite("ChestBurst"), kPopupOrder + 3, {0.0F, kChestY + 0.3F, 0.0F});
     for (const Prize& prize : kPrizes) {
         AddPart(scene, *root, prize.child, ChestSprite(prize.sprite), kPopupOrder + 4, {0.0F, kChestY, 0.0F});
     }

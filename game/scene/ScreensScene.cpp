@@ -48,15 +48,15 @@ const Vector2 kFullScreen{720.0F, 1280.0F};
 // The home screen's logo stands where the splash shows the game's name, so the fade reveals it.
 constexpr float kLogoY = 250.0F;
 
-engine::SpritePtr ScreenSprite(const std::string& name) {
-    const auto sheet = engine::SpriteSheet::Load("Screens");
+engine::SpritePtr SheetSprite(const std::string& sheetName, const std::string& name) {
+    const auto sheet = engine::SpriteSheet::Load(sheetName);
     return sheet ? sheet->Find(name) : nullptr;
 }
 
-engine::SpritePtr BoardSprite(const std::string& name) {
-    const auto sheet = engine::SpriteSheet::Load("Board");
-    return sheet ? sheet->Find(name) : nullptr;
-}
+engine::SpritePtr ScreenSprite(const std::string& name) { return SheetSprite("Screens", name); }
+engine::SpritePtr BoardSprite(const std::string& name) { return SheetSprite("Board", name); }
+// The splash's own sheet, decoded first; the home screen's logo is the splash's game name.
+engine::SpritePtr SplashSprite(const std::string& name) { return SheetSprite("Splash", name); }
 
 GameObject* Node(Scene& scene, const std::string& name, Transform& parent, Vector2 position = {}) {
     GameObject* object = scene.CreateGameObject(name, &parent);
@@ -201,7 +201,7 @@ Home* BuildHome(Scene& scene, Transform& canvas, AudioManager* audio) {
     Transform& content = home->content->transform();
     GameObject* layout = Node(scene, "Layout", content);
     layout->AddComponent<FixedRatio>();
-    Image(scene, layout->transform(), "Logo", ScreenSprite("AppName"), {0.0F, kLogoY}, {600.0F, 300.0F});
+    Image(scene, layout->transform(), "Logo", SplashSprite("AppName"), {0.0F, kLogoY}, {600.0F, 300.0F});
     engine::UIButton* play = Button(scene, layout->transform(), "PlayButton", ScreenSprite("PlayButton"),
                                     {0.0F, -150.0F}, {300.0F, 300.0F}, audio, [home] { home->OnPlay(); });
     auto* pulse = play->gameObject().AddComponent<engine::Animator>();
@@ -355,11 +355,11 @@ void BuildToast(Scene& scene, Transform& canvas) {
 }
 
 GameObject* BuildSplash(Scene& scene, Transform& canvas) {
-    engine::UIImage* background = Image(scene, canvas, "Splash", ScreenSprite("SplashBackground"), {}, kFullScreen);
+    engine::UIImage* background = Image(scene, canvas, "Splash", SplashSprite("SplashBackground"), {}, kFullScreen);
     background->raycastTarget = true;  // nothing below takes a tap while it shows
     Transform& splash = background->transform();
-    Image(scene, splash, "Gems", ScreenSprite("SplashGems"), {}, kFullScreen);
-    Image(scene, splash, "AppName", ScreenSprite("AppName"), {0.0F, kLogoY}, {600.0F, 300.0F});
+    Image(scene, splash, "Gems", SplashSprite("SplashGems"), {}, kFullScreen);
+    Image(scene, splash, "AppName", SplashSprite("AppName"), {0.0F, kLogoY}, {600.0F, 300.0F});
     auto* animation = background->gameObject().AddComponent<engine::Animator>();
     animation->AddState("Intro",
                         ScaleClip("Intro", {{0.0F, 0.7F}, {0.45F, 1.05F}, {0.7F, 1.0F}}, 0.7F, false, "AppName"));
