@@ -418,7 +418,7 @@ ScreensScene::Objects ScreensScene::Build(engine::Scene& scene, GameBoard& board
 void ScreensScene::DecodeSplashAhead() {
     // What BuildSplash shows, and all the first frame shows.
     for (const char* name : {"SplashBackground", "SplashGems", "AppName"}) {
-        if (const engine::SpritePtr sprite = ScreenSprite(name)) {
+        if (const engine::SpritePtr sprite = SplashSprite(name)) {
             sprite->texture()->DecodeAhead();
         }
     }
