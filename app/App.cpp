@@ -10,14 +10,15 @@
 #include "app/Script.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
+#include "engine/HeapTuning.h"
 #include "engine/PrivateFolder.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/ScreenCapture.h"
 #include "engine/Settings.h"
-#include "engine/SpriteSheet.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/backend/sdl/SdlBackend.h"
+#include "game/scene/ScreensScene.h"
 
 namespace app {
 
@@ -66,6 +67,7 @@ std::unique_ptr<engine::Backend> MakeBackend(bool headless, std::string* error) 
 }  // namespace
 
 int App::Main(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    engine::HeapTuning::ReturnBigBuffersToTheSystem();
     std::string error;
     const std::optional<CommandLine> line = CommandLine::Parse(arguments, &error);
     if (!line) {
@@ -97,8 +99,9 @@ int App::Main(const std::vector<std::string>& arguments, std::ostream& out, std:
             return kExitUsage;
         }
     }
-    // The sheets decode on threads of their own while the window and the renderer start.
-    engine::SpriteSheet::PreloadAll();
+    if (!line->headless) {
+        game::ScreensScene::DecodeSplashAhead();  // while the window and the renderer start
+    }
     std::unique_ptr<engine::Backend> backend = MakeBackend(line->headless, &error);
     if (!backend) {
         err << kProgram << ": cannot open a window (" << error << "); run with --headless to play without a display\n";

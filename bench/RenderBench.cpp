@@ -31,14 +31,16 @@
 
 #include "bench/BenchGame.h"
 #include "engine/Application.h"
+#include "engine/HeapTuning.h"
 #include "engine/Scene.h"
 #include "engine/Settings.h"
-#include "engine/SpriteSheet.h"
+#include "engine/StartupTimeline.h"
 #include "engine/backend/headless/HeadlessAudio.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/backend/sdl/SdlSceneRenderer.h"
 #include "game/board/GameBoard.h"
 #include "game/board/Pattern.h"
+#include "game/scene/ScreensScene.h"
 #include "tests/support/TempDataFolder.h"
 
 namespace {
@@ -106,6 +108,7 @@ struct Figures {
     double headlessPeakMb = 0.0;
     double windowPeakMb = 0.0;
     double idleDrawnShare = 0.0;
+    std::vector<engine::StartupTimeline::Mark_> startMarks;  // up to the first interactive frame
 };
 Figures gFigures;
 const Clock::time_point gProgramStart = Clock::now();
@@ -385,7 +388,7 @@ void MeasureStart() {
         std::fprintf(stderr, "start-up without the shipped settings: %s\n", error.c_str());
     }
     {
-        engine::SpriteSheet::PreloadAll();  // as the game does
+        game::ScreensScene::DecodeSplashAhead();  // as the game does
         std::string error;
         auto backend = engine::SdlBackend::Create(&error, kWidth, kHeight);
         if (!backend) {
@@ -393,6 +396,7 @@ void MeasureStart() {
         } else {
             engine::Scene scene(backend.get());
             const game::GameScene::Objects objects = game::GameScene::Build(scene);
+            engine::StartupTimeline::Mark("scene built");
             constexpr int kMaxStartFrames = 600;
             for (int frame = 1; frame <= kMaxStartFrames; ++frame) {
                 scene.Frame();
@@ -405,6 +409,7 @@ void MeasureStart() {
                                 [](const game::Pattern* p) { return p->IsEnablePattern(); })) {
                     gFigures.firstInteractiveMs = MsSinceStart();
                     gFigures.firstInteractiveFrame = frame;
+                    gFigures.startMarks = engine::StartupTimeline::Marks();
                     break;
                 }
             }
@@ -475,6 +480,11 @@ void PrintFigures(const Figures& f) {
                 f.countUpAllocations);
     std::printf("first present:            %7.1f ms after the start        (goal <= 60 ms, software)\n",
                 f.firstPresentMs);
+    std::printf("start-up timeline (ms after the start):\n");
+    for (const auto& mark : f.startMarks) {
+        std::printf("  %7.1f  %s\n", std::chrono::duration<double, std::milli>(mark.at - gProgramStart).count(),
+                    mark.phase.c_str());
+    }
     std::printf("first interactive frame:  %7.1f ms after the start (frame %d)\n", f.firstInteractiveMs,
                 f.firstInteractiveFrame);
     std::printf("peak resident, window:    %7.1f MB over a game of %d moves (goal <= 45 MB)\n", f.windowPeakMb,
@@ -486,6 +496,7 @@ void PrintFigures(const Figures& f) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::HeapTuning::ReturnBigBuffersToTheSystem();  // as the game does
     // The software renderer without a display unless the caller chose otherwise.
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_RENDER_DRIVER", "software", 0);

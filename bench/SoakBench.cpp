@@ -18,6 +18,7 @@
 
 #include "bench/BenchGame.h"
 #include "engine/Application.h"
+#include "engine/HeapTuning.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/backend/sdl/SdlSceneRenderer.h"
 
@@ -97,6 +98,7 @@ BENCHMARK(BM_Soak)->Iterations(1)->Unit(benchmark::kSecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::HeapTuning::ReturnBigBuffersToTheSystem();  // as the game does
     for (int i = 1; i < argc; ++i) {
         constexpr const char* kFlag = "--soak_frames=";
         if (std::strncmp(argv[i], kFlag, std::strlen(kFlag)) == 0) {

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <memory>
 #include <system_error>
+#include <utility>
 
 namespace engine {
 
@@ -44,12 +45,14 @@ constexpr std::uint8_t kJpegSignature[] = {0xFF, 0xD8, 0xFF};
 struct SpngDeleter {
     void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
 };
+using SpngPtr = std::unique_ptr<spng_ctx, SpngDeleter>;
 
-std::optional<DecodedImage> DecodePng(std::span<const std::uint8_t> bytes, std::string* error) {
-    std::unique_ptr<spng_ctx, SpngDeleter> ctx(spng_ctx_new(0));
+// A decoder over the bytes whose header has been read and found within the limits.
+SpngPtr OpenPng(std::span<const std::uint8_t> bytes, ImageSize& size, std::string* error) {
+    SpngPtr ctx(spng_ctx_new(0));
     if (!ctx) {
         SetError(error, "PNG: out of memory");
-        return std::nullopt;
+        return nullptr;
     }
     // A bad checksum anywhere refuses the file: a damaged image is a missing one.
     spng_set_crc_action(ctx.get(), SPNG_CRC_ERROR, SPNG_CRC_ERROR);
@@ -62,27 +65,49 @@ std::optional<DecodedImage> DecodePng(std::span<const std::uint8_t> bytes, std::
     spng_ihdr header{};
     if (const int status = spng_get_ihdr(ctx.get(), &header); status != 0) {
         SetError(error, std::string("PNG: ") + spng_strerror(status));
-        return std::nullopt;
+        return nullptr;
     }
     if (!SizeAllowed(header.width, header.height)) {
         SetError(error, "PNG: " + SizeText(header.width, header.height) + " pixels is too large");
-        return std::nullopt;
+        return nullptr;
     }
-    std::size_t size = 0;
-    if (const int status = spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &size); status != 0) {
+    size = {static_cast<int>(header.width), static_cast<int>(header.height)};
+    return ctx;
+}
+
+// RGBA to BGRA where the pixels lie: no second buffer the size of the image.
+void SwapRedAndBlue(std::span<std::uint8_t> pixels) {
+    for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
+        std::swap(pixels[i], pixels[i + 2]);
+    }
+}
+
+bool DecodePngInto(std::span<const std::uint8_t> bytes, ImageSize expected, PixelOrder order,
+                   std::span<std::uint8_t> pixels, std::string* error) {
+    ImageSize size;
+    SpngPtr ctx = OpenPng(bytes, size, error);
+    if (!ctx) {
+        return false;
+    }
+    std::size_t needed = 0;
+    if (const int status = spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &needed); status != 0) {
         SetError(error, std::string("PNG: ") + spng_strerror(status));
-        return std::nullopt;
+        return false;
     }
-    DecodedImage image;
-    image.width = static_cast<int>(header.width);
-    image.height = static_cast<int>(header.height);
-    image.rgba.resize(size);
-    if (const int status = spng_decode_image(ctx.get(), image.rgba.data(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
+    if (size != expected || needed != pixels.size()) {
+        SetError(error, "PNG: the image is " + SizeText(size.width, size.height) + " pixels, not " +
+                            SizeText(expected.width, expected.height));
+        return false;
+    }
+    if (const int status = spng_decode_image(ctx.get(), pixels.data(), pixels.size(), SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
         status != 0) {
         SetError(error, std::string("PNG: ") + spng_strerror(status));
-        return std::nullopt;
+        return false;
     }
-    return image;
+    if (order == PixelOrder::BGRA) {
+        SwapRedAndBlue(pixels);
+    }
+    return true;
 }
 
 // --- JPEG through libjpeg-turbo, with an error manager that never exits the process ---
@@ -120,9 +145,17 @@ void JpegProgress(j_common_ptr cinfo) {
     }
 }
 
-// No C++ object with a destructor lives in this frame or in the callbacks a longjmp passes
-// through; the image it fills belongs to the caller.
-bool DecodeJpegInto(std::span<const std::uint8_t> bytes, DecodedImage& image, std::string& message) {
+// Where decoded rows go; without one only the header is read.
+struct JpegOutput {
+    std::uint8_t* pixels;
+    std::size_t bytes;
+    J_COLOR_SPACE space;
+};
+
+// Reads the header into `size` and, given an output of exactly that size, the pixels. No
+// C++ object with a destructor lives in this frame or in the callbacks a longjmp passes
+// through; what it fills belongs to the caller.
+bool RunJpeg(std::span<const std::uint8_t> bytes, const JpegOutput* output, ImageSize& size, std::string& message) {
     jpeg_decompress_struct cinfo{};
     JpegError failure;
     jpeg_progress_mgr progress{};
@@ -145,45 +178,96 @@ bool DecodeJpegInto(std::span<const std::uint8_t> bytes, DecodedImage& image, st
                       cinfo.image_height);
         std::longjmp(failure.jump, 1);
     }
-    cinfo.out_color_space = JCS_EXT_RGBA;
-    jpeg_start_decompress(&cinfo);
-    const std::size_t rowBytes = static_cast<std::size_t>(cinfo.output_width) * 4U;
-    image.width = static_cast<int>(cinfo.output_width);
-    image.height = static_cast<int>(cinfo.output_height);
-    image.rgba.assign(rowBytes * cinfo.output_height, 0);
-    while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = image.rgba.data() + rowBytes * cinfo.output_scanline;
-        jpeg_read_scanlines(&cinfo, &row, 1);
+    const std::size_t rowBytes = static_cast<std::size_t>(cinfo.image_width) * 4U;
+    if (output != nullptr &&
+        (static_cast<int>(cinfo.image_width) != size.width || static_cast<int>(cinfo.image_height) != size.height ||
+         output->bytes != rowBytes * cinfo.image_height)) {
+        std::snprintf(failure.message, sizeof failure.message, "the image is %u x %u pixels, not %d x %d",
+                      cinfo.image_width, cinfo.image_height, size.width, size.height);
+        std::longjmp(failure.jump, 1);
     }
-    jpeg_finish_decompress(&cinfo);
+    size = {static_cast<int>(cinfo.image_width), static_cast<int>(cinfo.image_height)};
+    if (output != nullptr) {
+        cinfo.out_color_space = output->space;
+        jpeg_start_decompress(&cinfo);
+        while (cinfo.output_scanline < cinfo.output_height) {
+            JSAMPROW row = output->pixels + rowBytes * cinfo.output_scanline;
+            jpeg_read_scanlines(&cinfo, &row, 1);
+        }
+        jpeg_finish_decompress(&cinfo);
+    }
     jpeg_destroy_decompress(&cinfo);
     return true;
 }
 
-std::optional<DecodedImage> DecodeJpeg(std::span<const std::uint8_t> bytes, std::string* error) {
+enum class Format : std::uint8_t { Png, Jpeg, Unknown };
+
+Format FormatOf(std::span<const std::uint8_t> bytes, std::string* error) {
+    if (StartsWith(bytes, kPngSignature)) {
+        return Format::Png;
+    }
+    if (StartsWith(bytes, kJpegSignature)) {
+        return Format::Jpeg;
+    }
+    SetError(error, "not a PNG or JPEG image");
+    return Format::Unknown;
+}
+
+}  // namespace
+
+std::optional<ImageSize> ReadImageSize(std::span<const std::uint8_t> bytes, std::string* error) {
+    ImageSize size;
+    switch (FormatOf(bytes, error)) {
+        case Format::Png:
+            if (!OpenPng(bytes, size, error)) {
+                return std::nullopt;
+            }
+            return size;
+        case Format::Jpeg:
+            if (std::string message; !RunJpeg(bytes, nullptr, size, message)) {
+                SetError(error, "JPEG: " + message);
+                return std::nullopt;
+            }
+            return size;
+        case Format::Unknown: break;
+    }
+    return std::nullopt;
+}
+
+bool DecodeImageInto(std::span<const std::uint8_t> bytes, ImageSize size, PixelOrder order,
+                     std::span<std::uint8_t> pixels, std::string* error) {
+    switch (FormatOf(bytes, error)) {
+        case Format::Png: return DecodePngInto(bytes, size, order, pixels, error);
+        case Format::Jpeg: {
+            const JpegOutput output{pixels.data(), pixels.size(),
+                                    order == PixelOrder::BGRA ? JCS_EXT_BGRA : JCS_EXT_RGBA};
+            if (std::string message; !RunJpeg(bytes, &output, size, message)) {
+                SetError(error, "JPEG: " + message);
+                return false;
+            }
+            return true;
+        }
+        case Format::Unknown: break;
+    }
+    return false;
+}
+
+std::optional<DecodedImage> DecodeImage(std::span<const std::uint8_t> bytes, std::string* error) {
+    const std::optional<ImageSize> size = ReadImageSize(bytes, error);
+    if (!size) {
+        return std::nullopt;
+    }
     DecodedImage image;
-    std::string message;
-    if (!DecodeJpegInto(bytes, image, message)) {
-        SetError(error, "JPEG: " + message);
+    image.width = size->width;
+    image.height = size->height;
+    image.rgba.resize(static_cast<std::size_t>(size->width) * static_cast<std::size_t>(size->height) * 4U);
+    if (!DecodeImageInto(bytes, *size, PixelOrder::RGBA, image.rgba, error)) {
         return std::nullopt;
     }
     return image;
 }
 
-}  // namespace
-
-std::optional<DecodedImage> DecodeImage(std::span<const std::uint8_t> bytes, std::string* error) {
-    if (StartsWith(bytes, kPngSignature)) {
-        return DecodePng(bytes, error);
-    }
-    if (StartsWith(bytes, kJpegSignature)) {
-        return DecodeJpeg(bytes, error);
-    }
-    SetError(error, "not a PNG or JPEG image");
-    return std::nullopt;
-}
-
-std::optional<DecodedImage> DecodeImageFile(const std::filesystem::path& file, std::string* error) {
+std::optional<std::vector<std::uint8_t>> ReadImageFile(const std::filesystem::path& file, std::string* error) {
     std::error_code failure;
     if (!std::filesystem::is_regular_file(file, failure)) {
         SetError(error, "cannot load image " + file.string() + ": not a readable file");
@@ -201,8 +285,16 @@ std::optional<DecodedImage> DecodeImageFile(const std::filesystem::path& file, s
         SetError(error, "cannot load image " + file.string() + ": read failed");
         return std::nullopt;
     }
+    return bytes;
+}
+
+std::optional<DecodedImage> DecodeImageFile(const std::filesystem::path& file, std::string* error) {
+    const std::optional<std::vector<std::uint8_t>> bytes = ReadImageFile(file, error);
+    if (!bytes) {
+        return std::nullopt;
+    }
     std::string reason;
-    auto image = DecodeImage(bytes, &reason);
+    auto image = DecodeImage(*bytes, &reason);
     if (!image) {
         SetError(error, "cannot load image " + file.string() + ": " + reason);
     }

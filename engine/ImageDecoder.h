@@ -12,6 +12,15 @@
 
 namespace engine {
 
+struct ImageSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const ImageSize&) const = default;
+};
+
+// The byte order of a decoded pixel in memory.
+enum class PixelOrder : std::uint8_t { RGBA, BGRA };
+
 struct DecodedImage {
     int width = 0;
     int height = 0;
@@ -28,5 +37,14 @@ inline constexpr std::uintmax_t kMaxImageFileBytes = 64ULL * 1024 * 1024;
 std::optional<DecodedImage> DecodeImageFile(const std::filesystem::path& file, std::string* error);
 // The format is told by the first bytes (PNG or JPEG signature).
 std::optional<DecodedImage> DecodeImage(std::span<const std::uint8_t> bytes, std::string* error);
+
+// The bytes of an image file, refused (with a message) when it is missing or over the limit.
+std::optional<std::vector<std::uint8_t>> ReadImageFile(const std::filesystem::path& file, std::string* error);
+// The size the header gives, within the limits, without decoding a pixel.
+std::optional<ImageSize> ReadImageSize(std::span<const std::uint8_t> bytes, std::string* error);
+// Decodes straight into the caller's pixels: `size` rows of width * 4 bytes (the pitch),
+// top row first. False with a message when the image is damaged or not of that size.
+bool DecodeImageInto(std::span<const std::uint8_t> bytes, ImageSize size, PixelOrder order,
+                     std::span<std::uint8_t> pixels, std::string* error);
 
 }  // namespace engine

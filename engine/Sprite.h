@@ -2,6 +2,8 @@
 // (SpritePtr); a null SpritePtr is "no sprite".
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -9,13 +11,6 @@
 #include "engine/Texture.h"
 
 namespace engine {
-
-struct PixelRect {
-    int x = 0;  // from the left of the texture
-    int y = 0;  // from the top of the texture
-    int w = 0;
-    int h = 0;
-};
 
 class Sprite {
 public:
@@ -25,7 +20,7 @@ public:
           region_(region),
           pivot_(pivot),
           pixelsPerUnit_(pixelsPerUnit),
-          opaque_(texture_ != nullptr && texture_->RegionOpaque(region.x, region.y, region.w, region.h)) {}
+          watched_(texture_ != nullptr ? texture_->WatchRegion(region) : 0) {}
 
     const std::string& name() const { return name_; }
     const std::shared_ptr<Texture>& texture() const { return texture_; }
@@ -34,7 +29,15 @@ public:
     Vector2 pivot() const { return pivot_; }
     float pixelsPerUnit() const { return pixelsPerUnit_; }
     // No pixel of the region lets anything show through: it is drawn without blending.
-    bool opaque() const { return opaque_; }
+    // Known once the texture's pixels have been decoded (asking decodes them).
+    bool opaque() const {
+        std::int8_t known = opaque_.load(std::memory_order_relaxed);
+        if (known < 0) {
+            known = texture_ != nullptr && texture_->RegionOpaque(watched_) ? 1 : 0;
+            opaque_.store(known, std::memory_order_relaxed);
+        }
+        return known > 0;
+    }
     // Size in world units at scale 1.
     Vector2 size() const {
         return {static_cast<float>(region_.w) / pixelsPerUnit_, static_cast<float>(region_.h) / pixelsPerUnit_};
@@ -46,7 +49,8 @@ private:
     PixelRect region_;
     Vector2 pivot_;
     float pixelsPerUnit_;
-    bool opaque_;
+    std::size_t watched_;                          // the region's number in its texture
+    mutable std::atomic<std::int8_t> opaque_{-1};  // not asked yet
 };
 
 using SpritePtr = std::shared_ptr<const Sprite>;

@@ -1,13 +1,9 @@
 #include "engine/SpriteSheet.h"
 
-#include <SDL.h>
-
 #include <cmath>
 #include <cstdint>
-#include <future>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <system_error>
 #include <type_traits>
 
 #include "engine/Application.h"
@@ -21,17 +17,6 @@ namespace {
 std::map<std::string, std::shared_ptr<SpriteSheet>>& Cache() {
     static std::map<std::string, std::shared_ptr<SpriteSheet>> cache;
     return cache;
-}
-
-struct Decoded {
-    std::shared_ptr<SpriteSheet> sheet;
-    std::string error;
-};
-
-// Sheets being decoded ahead, by name; only the main thread touches this map.
-std::map<std::string, std::future<Decoded>>& Pending() {
-    static std::map<std::string, std::future<Decoded>> pending;
-    return pending;
 }
 
 // A sheet or texture name is a plain file name inside content/sprites, never a path that
@@ -140,7 +125,8 @@ std::shared_ptr<SpriteSheet> SpriteSheet::FromAtlasText(const std::string& name,
         return Fail("sprite sheet " + name + ": \"sprites\" must be a list", error);
     }
     std::string textureError;
-    std::shared_ptr<Texture> texture = Texture::Load(folder / textureName, &textureError);
+    // Only the header for now: the pixels are decoded when the sheet is first drawn.
+    std::shared_ptr<Texture> texture = Texture::Open(folder / textureName, &textureError);
     if (!texture) {
         return Fail("sprite sheet " + name + ": " + textureError, error);
     }
@@ -164,49 +150,27 @@ std::shared_ptr<SpriteSheet> SpriteSheet::Load(const std::string& name, std::str
     if (const auto it = cache.find(name); it != cache.end()) {
         return it->second;
     }
-    std::shared_ptr<SpriteSheet> sheet;
-    if (auto pending = Pending().find(name); pending != Pending().end()) {
-        Decoded decoded = pending->second.get();  // its failure was logged where it happened
-        Pending().erase(pending);
-        if (error != nullptr) {
-            *error = decoded.error;
-        }
-        sheet = std::move(decoded.sheet);
-    } else {
-        sheet = LoadFromDisk(name, error);
-    }
+    std::shared_ptr<SpriteSheet> sheet = LoadFromDisk(name, error);
     if (sheet) {
         cache.emplace(name, sheet);
     }
     return sheet;
 }
 
-void SpriteSheet::ClearCache() {
-    for (auto& [name, pending] : Pending()) {
-        pending.wait();
-    }
-    Pending().clear();
-    Cache().clear();
-}
+void SpriteSheet::ClearCache() { Cache().clear(); }
 
-void SpriteSheet::PreloadAll() {
-    const std::filesystem::path folder = Application::contentPath() / "sprites";
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        const std::filesystem::path& file = entry.path();
-        const std::string name = file.stem().string();
-        if (file.extension() != ".json" || !IsPlainFileName(name) || Cache().count(name) != 0 ||
-            Pending().count(name) != 0) {
+void SpriteSheet::DecodeSmallAhead(std::uint64_t maxPixels) {
+    for (const auto& [name, sheet] : Cache()) {
+        if (sheet->sprites_.empty()) {
             continue;
         }
-        Pending().emplace(name, std::async(std::launch::async, [name] {
-                              Decoded decoded;
-                              decoded.sheet = LoadFromDisk(name, &decoded.error);
-                              // SDL keeps its error text per thread; this thread is not SDL's
-                              // own, so it must let go of it itself.
-                              SDL_TLSCleanup();
-                              return decoded;
-                          }));
+        const std::shared_ptr<Texture>& texture = sheet->sprites_.front()->texture();
+        // One decoded before is drawn, or was: its renderer holds it, and decoding it again
+        // would only keep a second copy.
+        if (texture->decodeCount() == 0 &&
+            static_cast<std::uint64_t>(texture->width()) * static_cast<std::uint64_t>(texture->height()) <= maxPixels) {
+            texture->DecodeAhead();
+        }
     }
 }
 

@@ -2,11 +2,11 @@
 // the sprites in sheet order:
 //   {"texture": "NAME.png", "pixelsPerUnit": 128,
 //    "sprites": [{"name": "...", "x": 0, "y": 0, "w": 80, "h": 80, "pivotX": 0.5, "pivotY": 0.5}]}
-// Loaded sheets are cached by name for the life of the app. Sheets may be decoded ahead, on
-// threads of their own, while the window and the renderer start (Preload); Load then
-// waits for the one it needs.
+// Loaded sheets are cached by name for the life of the app. Loading reads the atlas and the
+// picture's header only: the pixels are decoded when the sheet is first drawn (Texture).
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -23,12 +23,13 @@ public:
     // malformed; never throws.
     static std::shared_ptr<SpriteSheet> Load(const std::string& name, std::string* error = nullptr);
     static void ClearCache();
+    // Starts decoding, on the background threads, every loaded sheet whose picture has at
+    // most maxPixels pixels and was never decoded: small sheets (effects, praise, pieces) are
+    // then ready before their first draw, while big ones wait until they are drawn.
+    static void DecodeSmallAhead(std::uint64_t maxPixels);
     // The sheet an atlas text describes, its texture read from folder; not cached.
     static std::shared_ptr<SpriteSheet> FromAtlasText(const std::string& name, std::string_view text,
                                                       const std::filesystem::path& folder, std::string* error);
-    // Starts decoding every sheet in content/sprites in the background; a sheet already
-    // loaded or on its way is left alone.
-    static void PreloadAll();
 
     const std::string& name() const { return name_; }
     const std::vector<SpritePtr>& sprites() const { return sprites_; }

@@ -3,12 +3,13 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <optional>
 
 #include "engine/Debug.h"
 #include "engine/ImageDecoder.h"
+#include "engine/StartupTimeline.h"
+#include "engine/TextureDecodeQueue.h"
 
 namespace engine {
 
@@ -21,8 +22,8 @@ std::uint64_t NextTextureId() {
 SDL_Surface* AsSurface(void* surface) { return static_cast<SDL_Surface*>(surface); }
 
 // One pixel layout for every texture, whatever the file held, and the one the renderers
-// draw in: an upload is then a plain copy, with no converted copy of a whole sheet beside it.
-constexpr Uint32 kLayout = SDL_PIXELFORMAT_ARGB8888;
+// draw in (ARGB8888 on little-endian machines): an upload is then a plain copy.
+constexpr Uint32 kLayout = SDL_PIXELFORMAT_BGRA32;
 
 std::uint32_t PixelAt(const SDL_Surface* surface, int x, int y) {
     std::uint32_t value = 0;
@@ -33,6 +34,10 @@ std::uint32_t PixelAt(const SDL_Surface* surface, int x, int y) {
     return value;
 }
 
+std::size_t PixelBytes(const SDL_Surface* surface) {
+    return static_cast<std::size_t>(surface->pitch) * static_cast<std::size_t>(surface->h);
+}
+
 // RGBA rows (top first) into a surface in the one pixel layout every texture uses.
 SDL_Surface* SurfaceFromPixels(int width, int height, const std::vector<std::uint8_t>& rgba, std::string* error) {
     const auto rowBytes = static_cast<std::size_t>(width) * 4U;
@@ -41,7 +46,6 @@ SDL_Surface* SurfaceFromPixels(int width, int height, const std::vector<std::uin
                  std::to_string(width) + " x " + std::to_string(height) + " pixels";
         return nullptr;
     }
-    // Straight into the surface's layout: no second copy of a whole sheet on the way.
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kLayout);
     if (surface == nullptr ||
         SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, rgba.data(), static_cast<int>(rowBytes), kLayout,
@@ -53,20 +57,44 @@ SDL_Surface* SurfaceFromPixels(int width, int height, const std::vector<std::uin
     return surface;
 }
 
-// The one place an image file is decoded, through the decoder that is safe on damaged files.
-SDL_Surface* DecodeFile(const std::filesystem::path& file, std::string* error) {
-    const std::optional<DecodedImage> image = DecodeImageFile(file, error);
-    if (!image) {
+// The one place an image file is decoded, through the decoder that is safe on damaged files,
+// straight into the surface's pixels. `expected` is the size its header gave when it was
+// opened (none when it is read for the first time).
+SDL_Surface* DecodeFile(const std::filesystem::path& file, std::optional<ImageSize> expected, std::string* error) {
+    const std::optional<std::vector<std::uint8_t>> bytes = ReadImageFile(file, error);
+    if (!bytes) {
         return nullptr;
     }
-    return SurfaceFromPixels(image->width, image->height, image->rgba, error);
+    std::string reason;
+    const std::optional<ImageSize> size = ReadImageSize(*bytes, &reason);
+    if (size && expected && *size != *expected) {
+        reason = "it changed on disk";
+    }
+    SDL_Surface* surface = nullptr;
+    if (size && (!expected || *size == *expected)) {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, size->width, size->height, 32, kLayout);
+        if (surface == nullptr) {
+            reason = std::string("no memory for its pixels: ") + SDL_GetError();
+        } else if (surface->pitch != size->width * 4 ||
+                   !DecodeImageInto(*bytes, *size, PixelOrder::BGRA,
+                                    {static_cast<std::uint8_t*>(surface->pixels), PixelBytes(surface)}, &reason)) {
+            SDL_FreeSurface(surface);
+            surface = nullptr;
+        }
+    }
+    if (surface == nullptr) {
+        *error = "cannot load image " + file.string() + ": " + reason;
+        return nullptr;
+    }
+    StartupTimeline::Mark("decoded " + file.filename().string());
+    return surface;
 }
 
-bool PixelsOpaque(const SDL_Surface* surface, int x, int y, int w, int h) {
-    x = std::max(0, x);
-    y = std::max(0, y);
-    w = std::min(w, surface->w - x);
-    h = std::min(h, surface->h - y);
+bool PixelsOpaque(const SDL_Surface* surface, const PixelRect& r) {
+    const int x = std::max(0, r.x);
+    const int y = std::max(0, r.y);
+    const int w = std::min(r.w, surface->w - x);
+    const int h = std::min(r.h, surface->h - y);
     if (w <= 0 || h <= 0) {
         return false;
     }
@@ -80,55 +108,47 @@ bool PixelsOpaque(const SDL_Surface* surface, int x, int y, int w, int h) {
     }
     return true;
 }
+
+std::shared_ptr<Texture> Failed(const std::string& message, std::string* error) {
+    Debug::LogError(message);
+    if (error != nullptr) {
+        *error = message;
+    }
+    return nullptr;
+}
 }  // namespace
 
 Texture::Texture(void* surface, int width, int height, std::filesystem::path file)
     : surface_(surface), width_(width), height_(height), id_(NextTextureId()), file_(std::move(file)) {
-    opaque_ = PixelsOpaque(AsSurface(surface_), 0, 0, width_, height_);
+    if (surface_ != nullptr) {
+        LearnOpacityLocked();  // nobody else sees it yet
+    }
 }
 
 Texture::~Texture() { SDL_FreeSurface(AsSurface(surface_)); }
 
 std::shared_ptr<Texture> Texture::Load(const std::filesystem::path& file, std::string* error) {
     std::string message;
-    SDL_Surface* rgba = DecodeFile(file, &message);
-    if (rgba == nullptr) {
-        Debug::LogError(message);
-        if (error != nullptr) {
-            *error = message;
-        }
-        return nullptr;
+    SDL_Surface* surface = DecodeFile(file, std::nullopt, &message);
+    if (surface == nullptr) {
+        return Failed(message, error);
     }
-    return std::shared_ptr<Texture>(new Texture(rgba, rgba->w, rgba->h, file));
+    auto texture = std::shared_ptr<Texture>(new Texture(surface, surface->w, surface->h, file));
+    texture->decodes_ = 1;
+    return texture;
 }
 
-void* Texture::nativeSurface() const {
-    if (surface_ == nullptr && !file_.empty()) {
-        std::string error;
-        SDL_Surface* again = DecodeFile(file_, &error);
-        if (again != nullptr && (again->w != width_ || again->h != height_)) {
-            error = "image " + file_.string() + " changed on disk";
-            SDL_FreeSurface(again);
-            again = nullptr;
-        }
-        if (again == nullptr) {
-            Debug::LogError(error);
-        }
-        surface_ = again;
+std::shared_ptr<Texture> Texture::Open(const std::filesystem::path& file, std::string* error) {
+    std::string message;
+    const std::optional<std::vector<std::uint8_t>> bytes = ReadImageFile(file, &message);
+    if (!bytes) {
+        return Failed(message, error);
     }
-    return surface_;
-}
-
-void Texture::ReleasePixels() {
-    if (!file_.empty()) {
-        SDL_FreeSurface(AsSurface(surface_));
-        surface_ = nullptr;
+    const std::optional<ImageSize> size = ReadImageSize(*bytes, &message);
+    if (!size) {
+        return Failed("cannot load image " + file.string() + ": " + message, error);
     }
-}
-
-bool Texture::RegionOpaque(int x, int y, int w, int h) const {
-    const auto* surface = AsSurface(nativeSurface());
-    return surface != nullptr && PixelsOpaque(surface, x, y, w, h);
+    return std::shared_ptr<Texture>(new Texture(nullptr, size->width, size->height, file));
 }
 
 std::shared_ptr<Texture> Texture::FromPixels(int width, int height, const std::vector<std::uint8_t>& rgba) {
@@ -141,11 +161,106 @@ std::shared_ptr<Texture> Texture::FromPixels(int width, int height, const std::v
     return std::shared_ptr<Texture>(new Texture(surface, width, height, {}));
 }
 
+void* Texture::PixelsLocked() const {
+    if (surface_ == nullptr && !file_.empty() && !failed_) {
+        std::string error;
+        surface_ = DecodeFile(file_, ImageSize{width_, height_}, &error);
+        if (surface_ == nullptr) {
+            failed_ = true;  // reported once; a damaged file stays damaged
+            Debug::LogError(error);
+        } else {
+            decodes_.fetch_add(1);
+            LearnOpacityLocked();
+        }
+    }
+    return surface_;
+}
+
+void Texture::LearnOpacityLocked() const {
+    const auto* surface = AsSurface(surface_);
+    if (!opacityKnown_) {
+        opaque_ = PixelsOpaque(surface, {0, 0, width_, height_});
+        opacityKnown_ = true;
+    }
+    for (Region& region : regions_) {
+        if (region.opaque < 0) {
+            region.opaque = PixelsOpaque(surface, region.rect) ? 1 : 0;
+        }
+    }
+}
+
+void* Texture::nativeSurface() const {
+    const std::lock_guard lock(mutex_);
+    return PixelsLocked();
+}
+
+bool Texture::opaque() const {
+    const std::lock_guard lock(mutex_);
+    if (!opacityKnown_) {
+        PixelsLocked();
+    }
+    return opaque_;
+}
+
+std::size_t Texture::WatchRegion(PixelRect region) {
+    const std::lock_guard lock(mutex_);
+    regions_.push_back({region});
+    if (surface_ != nullptr) {
+        LearnOpacityLocked();
+    }
+    return regions_.size() - 1;
+}
+
+bool Texture::RegionOpaque(std::size_t region) const {
+    const std::lock_guard lock(mutex_);
+    if (region >= regions_.size()) {
+        return false;
+    }
+    if (regions_[region].opaque < 0) {
+        PixelsLocked();
+    }
+    return regions_[region].opaque > 0;
+}
+
+void Texture::ReleasePixels() {
+    const std::lock_guard lock(mutex_);
+    wantedAhead_ = false;
+    if (!file_.empty()) {
+        SDL_FreeSurface(AsSurface(surface_));
+        surface_ = nullptr;
+    }
+}
+
+bool Texture::holdsPixels() const {
+    const std::lock_guard lock(mutex_);
+    return surface_ != nullptr;
+}
+
+void Texture::DecodeAhead() {
+    {
+        const std::lock_guard lock(mutex_);
+        if (surface_ != nullptr || failed_ || wantedAhead_) {
+            return;
+        }
+        wantedAhead_ = true;
+    }
+    TextureDecodeQueue::Add(weak_from_this());
+}
+
+void Texture::DecodeIfWantedAhead() const {
+    const std::lock_guard lock(mutex_);
+    if (wantedAhead_) {
+        wantedAhead_ = false;
+        PixelsLocked();
+    }
+}
+
 Color Texture::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) {
         return Color::Clear();
     }
-    const auto* surface = AsSurface(nativeSurface());
+    const std::lock_guard lock(mutex_);
+    const auto* surface = AsSurface(PixelsLocked());
     if (surface == nullptr) {
         return Color::Clear();
     }

@@ -1,12 +1,19 @@
-// An image in memory (32-bit with alpha), loaded from a PNG/JPEG or made from pixels. Back ends upload
-// it to their renderer on first draw; the SDL surface stays inside engine sources. A
-// texture loaded from a file may let go of its pixels once uploaded and reads the file
-// again if they are ever needed.
+// An image in memory (32-bit with alpha), from a PNG/JPEG file or made from pixels. Back ends
+// upload it to their renderer when it is drawn; the SDL surface stays inside engine sources.
+//
+// A texture opened from a file knows its size from the file's header and decodes its pixels
+// only when they are first needed: an upload, a pixel read, an opacity question, or a decode
+// ahead on a background thread (DecodeAhead). It may let go of them once uploaded and decodes
+// the file again if they are ever needed. The opacity of the whole picture and of every
+// region a sprite watches is worked out once, when the pixels are first decoded, and kept.
+// All of it may be called from any thread; pixels are decoded once however many ask at once.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -14,14 +21,26 @@
 
 namespace engine {
 
-class Texture {
+struct PixelRect {
+    int x = 0;  // from the left of the texture
+    int y = 0;  // from the top of the texture
+    int w = 0;
+    int h = 0;
+};
+
+class Texture : public std::enable_shared_from_this<Texture> {
 public:
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
-    // Null with a message in *error when the file cannot be read.
+    // Decodes the file now. Null with a message in *error when it cannot be read or decoded.
     static std::shared_ptr<Texture> Load(const std::filesystem::path& file, std::string* error = nullptr);
+    // Reads only the file's header; the pixels come when asked for. Null with a message
+    // when the file is missing, not an image or too large. A file damaged past its header
+    // is found when the pixels are decoded: the texture then reads as clear and cannot be
+    // uploaded (logged once).
+    static std::shared_ptr<Texture> Open(const std::filesystem::path& file, std::string* error = nullptr);
     // rgba: width * height * 4 bytes, rows from the top.
     static std::shared_ptr<Texture> FromPixels(int width, int height, const std::vector<std::uint8_t>& rgba);
 
@@ -30,24 +49,51 @@ public:
     std::uint64_t id() const { return id_; }  // unique per texture, for renderer caches
     // The pixel at column x, row y counted from the top; clear outside the image.
     Color GetPixel(int x, int y) const;
-    // Whether every pixel of the whole picture, or of a region of it (rows from the top),
-    // is fully opaque: such pictures are drawn without blending.
-    bool opaque() const { return opaque_; }
-    bool RegionOpaque(int x, int y, int w, int h) const;
-    // The SDL_Surface behind it, for engine sources only; null when it cannot be read again.
+    // Whether every pixel of the whole picture, or of a watched region of it, is fully
+    // opaque: such pictures are drawn without blending.
+    bool opaque() const;
+    // A region (rows from the top) whose opacity is worked out with the pixels; answers the
+    // number to ask RegionOpaque with.
+    std::size_t WatchRegion(PixelRect region);
+    bool RegionOpaque(std::size_t region) const;
+    // The SDL_Surface behind it, decoded if need be, for engine sources only; null when the
+    // pixels cannot be had.
     void* nativeSurface() const;
     // Frees the pixels in memory when the file can give them back.
     void ReleasePixels();
-    bool holdsPixels() const { return surface_ != nullptr; }
+    bool holdsPixels() const;
+    // Asks a background thread to decode the pixels ahead of their first use; an upload or
+    // a release before it gets there calls it off.
+    void DecodeAhead();
+    // How often the pixels have been decoded from the file.
+    int decodeCount() const { return decodes_.load(); }
 
 private:
+    friend class TextureDecodeQueue;
     Texture(void* surface, int width, int height, std::filesystem::path file);
+    // With mutex_ held: the pixels, decoded if need be.
+    void* PixelsLocked() const;
+    void LearnOpacityLocked() const;
+    // What a background thread runs: decodes only if the texture is still wanted ahead.
+    void DecodeIfWantedAhead() const;
+
+    struct Region {
+        PixelRect rect;
+        std::int8_t opaque = -1;  // not known yet
+    };
+
+    mutable std::mutex mutex_;
     mutable void* surface_;
     int width_;
     int height_;
     std::uint64_t id_;
-    bool opaque_ = false;
     std::filesystem::path file_;  // empty for a texture made from pixels
+    mutable bool opacityKnown_ = false;
+    mutable bool opaque_ = false;
+    mutable bool failed_ = false;  // the file could not be decoded: not tried again
+    mutable std::vector<Region> regions_;
+    mutable bool wantedAhead_ = false;
+    mutable std::atomic<int> decodes_{0};
 };
 
 }  // namespace engine

@@ -415,4 +415,13 @@ ScreensScene::Objects ScreensScene::Build(engine::Scene& scene, GameBoard& board
     return objects;
 }
 
+void ScreensScene::DecodeSplashAhead() {
+    // What BuildSplash shows, and all the first frame shows.
+    for (const char* name : {"SplashBackground", "SplashGems", "AppName"}) {
+        if (const engine::SpritePtr sprite = SplashSprite(name)) {
+            sprite->texture()->DecodeAhead();
+        }
+    }
+}
+
 }  // namespace game

@@ -31,6 +31,9 @@ public:
 
     // Builds the screens inside the game scene's build and wires them to the board.
     static Objects Build(engine::Scene& scene, GameBoard& board);
+    // Starts decoding the splash's pictures on a background thread, so that they are ready
+    // (or nearly) when the window opens and the first frame, which shows only the splash, is drawn.
+    static void DecodeSplashAhead();
 };
 
 }  // namespace game

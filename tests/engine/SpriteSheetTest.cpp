@@ -8,9 +8,13 @@
 #include <string>
 
 #include "engine/Application.h"
+#include "engine/Camera.h"
 #include "engine/Scene.h"
+#include "engine/ScreenCapture.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/SpriteSheet.h"
+#include "engine/TextureDecodeQueue.h"
+#include "engine/backend/headless/HeadlessBackend.h"
 
 namespace {
 
@@ -157,17 +161,74 @@ TEST(SpriteRendererBoundsTest, FollowPivotScaleAndTurn) {
 
 namespace {
 
-TEST_F(SpriteSheetTest, SheetsDecodedAheadAreTheSheetsAndTheFailuresALoadWouldGive) {
-    WriteAtlas("Broken", R"({"texture": "Missing.png", "pixelsPerUnit": 32, "sprites": []})");
-    SpriteSheet::PreloadAll();
-    std::string error;
-    const auto sheet = SpriteSheet::Load("TestSheet", &error);
-    ASSERT_TRUE(sheet) << error;
-    ASSERT_EQ(sheet->sprites().size(), 2U);
-    EXPECT_EQ(sheet->sprites()[1]->region().x, 32);
-    EXPECT_EQ(SpriteSheet::Load("TestSheet"), sheet) << "kept once loaded";
-    EXPECT_FALSE(SpriteSheet::Load("Broken", &error));
-    EXPECT_NE(error.find("Missing.png"), std::string::npos) << error;
+TEST_F(SpriteSheetTest, ASheetDecodesItsPictureOnceAndOnlyWhenFirstAsked) {
+    const auto sheet = SpriteSheet::Load("TestSheet");
+    ASSERT_TRUE(sheet);
+    const std::shared_ptr<engine::Texture>& texture = sheet->sprites()[0]->texture();
+    EXPECT_EQ(texture->width(), 64) << "the size comes from the header";
+    EXPECT_EQ(texture->decodeCount(), 0);
+    EXPECT_FALSE(texture->holdsPixels());
+
+    // Both sprites' opacity, the whole picture's and the pixels come from one decode.
+    const auto eager = engine::Texture::Load(content_ / "sprites" / "TestSheet.png");
+    ASSERT_TRUE(eager);
+    for (const engine::SpritePtr& sprite : sheet->sprites()) {
+        const engine::PixelRect r = sprite->region();
+        const engine::Sprite same(sprite->name(), eager, r, {0.5F, 0.5F}, 1.0F);
+        EXPECT_EQ(sprite->opaque(), same.opaque()) << sprite->name();
+    }
+    EXPECT_EQ(texture->opaque(), eager->opaque());
+    EXPECT_EQ(texture->GetPixel(40, 10), eager->GetPixel(40, 10));
+    EXPECT_EQ(texture->decodeCount(), 1);
+
+    // Decoding ahead on a background thread is the same single decode, however often asked.
+    const auto ahead = engine::Texture::Open(content_ / "sprites" / "TestSheet.png");
+    ASSERT_TRUE(ahead);
+    ahead->DecodeAhead();
+    ahead->DecodeAhead();
+    engine::TextureDecodeQueue::WaitIdle();
+    EXPECT_TRUE(ahead->holdsPixels());
+    EXPECT_EQ(ahead->decodeCount(), 1);
+    EXPECT_EQ(ahead->GetPixel(40, 10), eager->GetPixel(40, 10));
+    // Let go of before a thread gets to it, it is not decoded behind our back to stay in memory.
+    const auto calledOff = engine::Texture::Open(content_ / "sprites" / "TestSheet.png");
+    calledOff->DecodeAhead();
+    calledOff->ReleasePixels();
+    engine::TextureDecodeQueue::WaitIdle();
+    EXPECT_FALSE(calledOff->holdsPixels());
+}
+
+TEST_F(SpriteSheetTest, OnlySmallSheetsNeverDecodedAreDecodedAhead) {
+    const auto sheet = SpriteSheet::Load("TestSheet");
+    ASSERT_TRUE(sheet);
+    const std::shared_ptr<engine::Texture>& texture = sheet->sprites()[0]->texture();
+    SpriteSheet::DecodeSmallAhead(64 * 32 - 1);
+    engine::TextureDecodeQueue::WaitIdle();
+    EXPECT_EQ(texture->decodeCount(), 0) << "one pixel too big";
+    SpriteSheet::DecodeSmallAhead(64 * 32);
+    engine::TextureDecodeQueue::WaitIdle();
+    EXPECT_EQ(texture->decodeCount(), 1);
+
+    texture->ReleasePixels();  // as an upload does
+    SpriteSheet::DecodeSmallAhead(64 * 32);
+    engine::TextureDecodeQueue::WaitIdle();
+    EXPECT_FALSE(texture->holdsPixels()) << "its renderer already has it";
+}
+
+TEST_F(SpriteSheetTest, HeadlessASheetIsDecodedOnlyForAScreenshot) {
+    engine::HeadlessBackend backend(90, 160);
+    engine::Scene scene(&backend);
+    scene.CreateGameObject("Main Camera")->AddComponent<engine::Camera>();
+    auto* renderer = scene.CreateGameObject("red")->AddComponent<engine::SpriteRenderer>();
+    renderer->sprite = SpriteSheet::Load("TestSheet")->Find("Red");
+    scene.RunFrames(30);
+    EXPECT_EQ(renderer->sprite->texture()->decodeCount(), 0);
+
+    const fs::path shot = content_ / "shot.png";
+    engine::ScreenCapture::CaptureScreenshot(shot);
+    scene.RunFrames(2);
+    EXPECT_TRUE(fs::exists(shot));
+    EXPECT_EQ(renderer->sprite->texture()->decodeCount(), 1);
 }
 
 TEST_F(SpriteSheetTest, AnUploadedSheetLetsGoOfItsPixelsAndReadsThemAgainWhenAsked) {

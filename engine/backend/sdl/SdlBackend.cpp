@@ -14,6 +14,7 @@
 #include "engine/Debug.h"
 #include "engine/Input.h"
 #include "engine/ScreenCapture.h"
+#include "engine/StartupTimeline.h"
 #include "engine/backend/sdl/SdlAudio.h"
 
 namespace engine {
@@ -110,6 +111,7 @@ bool SdlBackend::Open(std::string* error, int windowWidth, int windowHeight) {
         return false;
     }
     sdlStarted_ = true;
+    StartupTimeline::Mark("SDL started");
     if (!HasDisplay(error)) {
         return false;
     }
@@ -131,6 +133,7 @@ bool SdlBackend::Open(std::string* error, int windowWidth, int windowHeight) {
         *error = Failure("SDL_CreateWindow");
         return false;
     }
+    StartupTimeline::Mark("window open");
 
     // For the software renderer (our fallback, or chosen through SDL_RENDER_DRIVER): without
     // this SDL presents its frame through a GL texture, which costs about ten milliseconds of
@@ -154,7 +157,9 @@ bool SdlBackend::Open(std::string* error, int windowWidth, int windowHeight) {
     }
     UpdateDrawableSize();
     scene_ = std::make_unique<SdlSceneRenderer>(renderer_, /*releasePixels=*/true);
+    StartupTimeline::Mark("renderer ready");
     audio_ = std::make_unique<SdlAudio>();
+    StartupTimeline::Mark("audio open");
     return true;
 }
 

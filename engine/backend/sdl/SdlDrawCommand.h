@@ -14,6 +14,8 @@ struct SDL_Texture;
 
 namespace engine {
 
+class Sprite;
+
 // A texture on the renderer. Every picture ever made gets a serial of its own, so a text
 // re-rendered into a freshly allocated texture never compares equal to its old picture.
 struct SdlPicture {
@@ -56,6 +58,9 @@ struct DrawCommand {
     Color tint;
     // A drawer that stays put may have its scaled or turned picture kept (software only).
     const void* owner = nullptr;
+    // The sprite drawn, if any: its picture is uploaded, and the opacity of its region read,
+    // only once the frame is known to show it (nothing opaque covers it).
+    const Sprite* sprite = nullptr;
 
     bool SameAs(const DrawCommand& other) const {
         return op == other.op && serial == other.serial && region == other.region && quad == other.quad &&

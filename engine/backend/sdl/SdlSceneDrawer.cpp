@@ -167,8 +167,9 @@ bool SdlSceneDrawer::Visible(const Quad& quad) const {
 }
 
 void SdlSceneDrawer::AddPicture(const SdlPicture& picture, const PixelBox& region, const Quad& quad, Color tint,
-                                bool opaqueRegion, const void* owner, bool nearest) {
-    if (picture.texture == nullptr || tint.a <= 0.0F || !Visible(quad)) {
+                                bool opaqueRegion, const void* owner, bool nearest, const Sprite* sprite) {
+    // A sprite's picture may wait for its upload until the frame is known to show it.
+    if ((picture.texture == nullptr && sprite == nullptr) || tint.a <= 0.0F || !Visible(quad)) {
         return;
     }
     DrawCommand command;
@@ -180,12 +181,13 @@ void SdlSceneDrawer::AddPicture(const SdlPicture& picture, const PixelBox& regio
     command.opaqueRegion = opaqueRegion;
     command.owner = owner;
     command.nearest = nearest;
+    command.sprite = sprite;
     out_->push_back(command);
 }
 
 void SdlSceneDrawer::ListSprite(const SpriteRenderer& renderer) {
     const Sprite* sprite = renderer.sprite.get();
-    const SdlPicture* picture = sprite != nullptr ? textures_.Upload(sprite->texture()) : nullptr;
+    const SdlPicture* picture = sprite != nullptr ? textures_.Reserve(sprite->texture(), frame_) : nullptr;
     if (picture == nullptr) {
         return;
     }
@@ -203,14 +205,14 @@ void SdlSceneDrawer::ListSprite(const SpriteRenderer& renderer) {
     const Vector2 anchor = WorldToSdl(t.position());
     AddPicture(*picture, BoxOf(sprite->region()),
                {anchor.x - pivotX, anchor.y - pivotY, width, height, pivotX, pivotY, -t.rotationZ(), flipX, flipY},
-               renderer.color, sprite->opaque(), &renderer);
+               renderer.color, false, &renderer, false, sprite);
 }
 
 void SdlSceneDrawer::ListParticles(const ParticleSystem& system) {
     const Sprite* sprite =
         system.material != nullptr && system.material->sprite ? system.material->sprite.get() : system.sprite.get();
     const Color materialTint = system.material != nullptr ? system.material->color : Color::White();
-    const SdlPicture* picture = sprite != nullptr ? textures_.Upload(sprite->texture()) : &textures_.softDot();
+    const SdlPicture* picture = sprite != nullptr ? textures_.Reserve(sprite->texture(), frame_) : &textures_.softDot();
     if (picture == nullptr) {
         return;
     }
@@ -220,7 +222,6 @@ void SdlSceneDrawer::ListParticles(const ParticleSystem& system) {
         region = BoxOf(sprite->region());
         aspect = region.w > 0 ? static_cast<float>(region.h) / static_cast<float>(region.w) : 1.0F;
     }
-    const bool opaque = sprite != nullptr && sprite->opaque();
     for (const Particle& particle : system.particles()) {
         const Color tint = Multiply(particle.color, materialTint);
         if (TooFaintToSee(tint)) {
@@ -238,7 +239,7 @@ void SdlSceneDrawer::ListParticles(const ParticleSystem& system) {
         AddPicture(*picture, region,
                    {anchor.x - width * 0.5F, anchor.y - height * 0.5F, width, height, width * 0.5F, height * 0.5F,
                     -particle.rotation},
-                   tint, opaque, nullptr, software_);
+                   tint, false, nullptr, software_, sprite);
     }
 }
 
@@ -307,7 +308,7 @@ void SdlSceneDrawer::ListImage(const UIImage& image) {
     const Vector2 center = ReferenceToSdl(image.ReferenceCenter());
     Vector2 box = image.ReferenceSize() * scale;
     const Sprite* sprite = image.sprite.get();
-    const SdlPicture* picture = sprite != nullptr ? textures_.Upload(sprite->texture()) : &textures_.white();
+    const SdlPicture* picture = sprite != nullptr ? textures_.Reserve(sprite->texture(), frame_) : &textures_.white();
     if (picture == nullptr) {
         return;
     }
@@ -343,8 +344,7 @@ void SdlSceneDrawer::ListImage(const UIImage& image) {
         }
         return;
     }
-    const bool opaque = sprite != nullptr ? sprite->opaque() : true;
-    AddPicture(*picture, region, quad, tint, opaque, sprite != nullptr ? &image : nullptr);
+    AddPicture(*picture, region, quad, tint, sprite == nullptr, sprite != nullptr ? &image : nullptr, false, sprite);
 }
 
 void SdlSceneDrawer::ListUIText(const UIText& element) {

@@ -21,6 +21,7 @@ class GameObject;
 class ParticleSystem;
 class Scene;
 class SdlTextureCache;
+class Sprite;
 class SpriteRenderer;
 class TextLabel;
 class UIImage;
@@ -60,7 +61,7 @@ private:
     void ListUIText(const UIText& text);
     void ListText(const SdlTextCache::Text& text, Vector2 anchor, float anchorX, float angle, float alpha);
     void AddPicture(const SdlPicture& picture, const PixelBox& region, const Quad& quad, Color tint, bool opaqueRegion,
-                    const void* owner, bool nearest = false);
+                    const void* owner, bool nearest = false, const Sprite* sprite = nullptr);
     bool Visible(const Quad& quad) const;
 
     Vector2 WorldToSdl(Vector3 world) const;

@@ -6,6 +6,9 @@
 #include <cmath>
 
 #include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteSheet.h"
+#include "engine/StartupTimeline.h"
 #include "engine/backend/sdl/SdlPainter.h"
 #include "engine/backend/sdl/SdlSceneDrawer.h"
 #include "engine/backend/sdl/SdlTextCache.h"
@@ -22,6 +25,42 @@ std::uint8_t ToByte(float channel) {
 }
 
 bool SameLists(const DrawList& a, const DrawList& b) { return a.size() == b.size() && CommonPrefix(a, b) == a.size(); }
+
+// Whether a command hides the whole game view beneath it. Its edges may fall short of the
+// view's by less than half a pixel: no pixel centre shows through there.
+bool CoversView(const DrawCommand& command, const SDL_Rect& view) {
+    constexpr float kSlack = 0.49F;
+    const Quad& q = command.quad;
+    if (command.tint.a < 1.0F || q.angle != 0.0F || q.x > static_cast<float>(view.x) + kSlack ||
+        q.y > static_cast<float>(view.y) + kSlack || q.x + q.w < static_cast<float>(view.x + view.w) - kSlack ||
+        q.y + q.h < static_cast<float>(view.y + view.h) - kSlack) {
+        return false;
+    }
+    if (command.op == DrawCommand::Op::Fill) {
+        return true;
+    }
+    // Asking a sprite decodes its picture: only a picture this frame shows is asked.
+    return command.sprite != nullptr ? command.sprite->opaque() : command.opaqueRegion;
+}
+
+// What an opaque cover over the whole view hides (the game beneath the splash, say) is
+// neither uploaded nor drawn; its pictures are decoded ahead on background threads, so they
+// are ready when the cover goes.
+void DropCovered(DrawList& list, const SDL_Rect& view) {
+    for (std::size_t i = list.size(); i-- > 0;) {
+        if (!CoversView(list[i], view)) {
+            continue;
+        }
+        for (std::size_t hidden = 0; hidden < i; ++hidden) {
+            const DrawCommand& command = list[hidden];
+            if (command.sprite != nullptr && command.picture->texture == nullptr) {
+                command.sprite->texture()->DecodeAhead();
+            }
+        }
+        list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(i));
+        return;
+    }
+}
 }  // namespace
 
 SdlSceneRenderer::SdlSceneRenderer(SDL_Renderer* renderer, bool releasePixels)
@@ -50,29 +89,49 @@ bool SdlSceneRenderer::Draw(const Scene& scene) {
     const Camera* camera = drawer_->List(scene, width, height, frame_, list_);
     view_ = drawer_->view();
     const Color background = camera != nullptr ? camera->backgroundColor : kLetterboxColor;
+    // Nothing spills out of the game view; the bars go on last, outside it.
+    const SDL_Rect viewPixels{static_cast<int>(std::lround(view_.x)),
+                              static_cast<int>(std::lround(static_cast<float>(height) - view_.y - view_.h)),
+                              static_cast<int>(std::lround(view_.w)), static_cast<int>(std::lround(view_.h))};
+    DropCovered(list_, viewPixels);
 
     const bool unchanged = !invalid_ && background == drawnBackground_ && SameLists(list_, drawn_);
     if (frame_ % kSweepEveryFrames == 0) {
         // After listing: everything this frame shows has been marked as used.
         texts_->DropStale(frame_);
         painter_->DropStale(frame_);
-        textures_->DropExpired();
+        textures_->DropUnused(frame_);
     }
     if (unchanged) {
         return false;
     }
-    // Nothing spills out of the game view; the bars go on last, outside it.
-    const SDL_Rect viewPixels{static_cast<int>(std::lround(view_.x)),
-                              static_cast<int>(std::lround(static_cast<float>(height) - view_.y - view_.h)),
-                              static_cast<int>(std::lround(view_.w)), static_cast<int>(std::lround(view_.h))};
+    UploadShown();
     painter_->Paint(list_, background, viewPixels, width, height, frame_);
     DrawBars();
     // The pointers inside are only good for this frame; the copy is compared by value.
     drawn_.swap(list_);
     drawnBackground_ = background;
     invalid_ = false;
-    ++drawnFrames_;
+    if (++drawnFrames_ == 1) {
+        StartupTimeline::Mark("first frame drawn");
+        // Now that the first frame is up, the small sheets get ready on the side: no first
+        // effect or praise then waits for its decode in the middle of a move.
+        SpriteSheet::DecodeSmallAhead(SdlTextureCache::kEvictFromPixels);
+    }
     return true;
+}
+
+void SdlSceneRenderer::UploadShown() {
+    std::erase_if(list_, [this](DrawCommand& command) {
+        if (command.sprite == nullptr) {
+            return false;
+        }
+        if (textures_->Upload(command.sprite->texture()) == nullptr) {
+            return true;  // reported once by the cache; later frames leave it out
+        }
+        command.opaqueRegion = command.sprite->opaque();
+        return false;
+    });
 }
 
 void SdlSceneRenderer::DrawBars() {
@@ -125,6 +184,7 @@ SdlImageIO::SurfacePtr SdlSceneRenderer::ReadFrame(std::string* error) const {
 }
 
 std::size_t SdlSceneRenderer::cachedTextureCount() const { return textures_->size(); }
+std::size_t SdlSceneRenderer::uploadedTextureCount() const { return textures_->uploadedCount(); }
 std::size_t SdlSceneRenderer::cachedTextCount() const { return texts_->textCount(); }
 std::size_t SdlSceneRenderer::preparedSpriteCount() const { return painter_->preparedCount(); }
 std::size_t SdlSceneRenderer::openFontCount() const { return texts_->openFontCount(); }

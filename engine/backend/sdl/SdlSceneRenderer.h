@@ -53,6 +53,7 @@ public:
 
     // Cache sizes, for tests and the benchmark.
     std::size_t cachedTextureCount() const;
+    std::size_t uploadedTextureCount() const;  // the rest were never drawn or were given back
     std::size_t cachedTextCount() const;
     std::size_t preparedSpriteCount() const;
     std::size_t openFontCount() const;
@@ -62,6 +63,8 @@ public:
     std::uint64_t drawnFrames() const { return drawnFrames_; }
 
 private:
+    // Uploads the pictures of the sprites this frame shows (decoding them if need be).
+    void UploadShown();
     void DrawBars();
 
     SDL_Renderer* renderer_;

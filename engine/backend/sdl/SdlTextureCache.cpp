@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/Debug.h"
+#include "engine/HeapTuning.h"
 #include "engine/Texture.h"
 #include "engine/backend/sdl/SdlImageIO.h"
 
@@ -73,41 +74,82 @@ SdlTextureCache::~SdlTextureCache() {
     SDL_DestroyTexture(softDot_.texture);
 }
 
+SdlTextureCache::Upload_& SdlTextureCache::EntryFor(const std::shared_ptr<Texture>& texture) {
+    auto [it, inserted] = uploads_.try_emplace(texture->id());
+    Upload_& entry = it->second;
+    if (inserted) {
+        entry.source = texture;
+        // The serial stays through evictions: the pixels that come back are the same.
+        entry.picture.serial = SdlPicture::NextSerial();
+        entry.picture.width = texture->width();
+        entry.picture.height = texture->height();
+    }
+    return entry;
+}
+
+const SdlPicture* SdlTextureCache::Reserve(const std::shared_ptr<Texture>& texture, std::uint64_t frame) {
+    if (!texture) {
+        return nullptr;
+    }
+    Upload_& entry = EntryFor(texture);
+    entry.lastUsed = frame;
+    return entry.failed ? nullptr : &entry.picture;
+}
+
 const SdlPicture* SdlTextureCache::Upload(const std::shared_ptr<Texture>& texture) {
     if (!texture) {
         return nullptr;
     }
-    if (const auto it = uploads_.find(texture->id()); it != uploads_.end()) {
-        return it->second.picture.texture != nullptr ? &it->second.picture : nullptr;
+    Upload_& entry = EntryFor(texture);
+    if (entry.picture.texture != nullptr || entry.failed) {
+        return entry.failed ? nullptr : &entry.picture;
     }
-    Upload_ upload;
-    upload.source = texture;
-    upload.picture.serial = SdlPicture::NextSerial();
-    upload.picture.width = texture->width();
-    upload.picture.height = texture->height();
-    upload.picture.opaque = texture->opaque();
     if (auto* surface = static_cast<SDL_Surface*>(texture->nativeSurface()); surface != nullptr) {
-        upload.picture.texture = SdlImageIO::TextureFromSurface(renderer_, surface);
+        entry.picture.texture = SdlImageIO::TextureFromSurface(renderer_, surface);
     }
-    if (upload.picture.texture == nullptr) {
+    if (entry.picture.texture == nullptr) {
+        // Kept as failed, so the failure is reported once.
+        entry.failed = true;
         Debug::LogError(std::string("cannot upload a texture: ") + SDL_GetError());
-    } else if (releasePixels_) {
+        return nullptr;
+    }
+    entry.picture.opaque = texture->opaque();
+    if (releasePixels_) {
         texture->ReleasePixels();  // the renderer's copy is the one that is drawn
     }
-    // Kept even when the upload failed, so the failure is reported once.
-    const auto [it, inserted] = uploads_.emplace(texture->id(), upload);
-    return it->second.picture.texture != nullptr ? &it->second.picture : nullptr;
+    return &entry.picture;
 }
 
-void SdlTextureCache::DropExpired() {
+void SdlTextureCache::DropUnused(std::uint64_t frame) {
+    bool dropped = false;
     for (auto it = uploads_.begin(); it != uploads_.end();) {
-        if (it->second.source.expired()) {
-            SDL_DestroyTexture(it->second.picture.texture);
+        Upload_& entry = it->second;
+        if (entry.source.expired()) {
+            dropped = dropped || entry.picture.texture != nullptr;
+            SDL_DestroyTexture(entry.picture.texture);
             it = uploads_.erase(it);
-        } else {
-            ++it;
+            continue;
         }
+        const auto pixels = static_cast<std::uint64_t>(entry.picture.width) * entry.picture.height;
+        if (entry.picture.texture != nullptr && pixels >= kEvictFromPixels &&
+            frame > entry.lastUsed + kEvictAfterFrames) {
+            SDL_DestroyTexture(entry.picture.texture);
+            entry.picture.texture = nullptr;
+            dropped = true;
+        }
+        ++it;
     }
+    if (dropped) {
+        HeapTuning::GiveBackFreePages();
+    }
+}
+
+std::size_t SdlTextureCache::uploadedCount() const {
+    std::size_t count = 0;
+    for (const auto& [id, entry] : uploads_) {
+        count += entry.picture.texture != nullptr ? 1 : 0;
+    }
+    return count;
 }
 
 }  // namespace engine

@@ -1,6 +1,11 @@
-// The renderer's copies of engine textures: each Texture is uploaded once, on its first
-// draw, and dropped once the Texture itself is gone. Also holds the two built-in pictures:
-// a white pixel for plain panels and a soft dot for particles without a sprite.
+// The renderer's copies of engine textures. A texture listed for a frame gets its entry (a
+// serial, its size) at once and is uploaded only once the frame is known to show it; an
+// upload lets go of the pixels in memory when the file can give them back. A big upload (the
+// splash art, a popup's art) not drawn for kEvictAfterFrames frames is given back to the
+// renderer and made again, from the file, when it is drawn next; small ones (effects, praise)
+// stay, as they come and go with every move; uploads of textures that no longer exist are dropped. Also
+// holds the two built-in pictures: a white pixel for plain panels and a soft dot for
+// particles without a sprite.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +24,10 @@ class SdlTextureCache {
 public:
     static constexpr int kSoftDotSize = 32;
 
+    // About three seconds at the game's pace.
+    static constexpr std::uint64_t kEvictAfterFrames = 180;
+    static constexpr std::uint64_t kEvictFromPixels = 512U * 1024U;  // 2 MB of pixels
+
     // releasePixels: an uploaded texture that can read its file again lets go of its pixels
     // in memory (the window's renderer; an offscreen one that is rebuilt keeps them).
     SdlTextureCache(SDL_Renderer* renderer, bool releasePixels);
@@ -26,19 +35,27 @@ public:
     SdlTextureCache(const SdlTextureCache&) = delete;
     SdlTextureCache& operator=(const SdlTextureCache&) = delete;
 
+    // The texture's entry, used in this frame, not uploaded yet unless it was before (its
+    // `texture` is then null); null when an upload of it failed before.
+    const SdlPicture* Reserve(const std::shared_ptr<Texture>& texture, std::uint64_t frame);
     // Null when the texture cannot be uploaded (reported once).
     const SdlPicture* Upload(const std::shared_ptr<Texture>& texture);
     const SdlPicture& white() const { return white_; }
     const SdlPicture& softDot() const { return softDot_; }
-    // Frees the uploads of textures that no longer exist.
-    void DropExpired();
+    // Frees the uploads of textures that no longer exist or were not used for a while.
+    void DropUnused(std::uint64_t frame);
     std::size_t size() const { return uploads_.size(); }
+    std::size_t uploadedCount() const;
 
 private:
     struct Upload_ {
         SdlPicture picture;
         std::weak_ptr<const Texture> source;
+        std::uint64_t lastUsed = 0;
+        bool failed = false;
     };
+
+    Upload_& EntryFor(const std::shared_ptr<Texture>& texture);
 
     SDL_Renderer* renderer_;
     bool releasePixels_;

@@ -3,8 +3,11 @@
 // cost that they should not.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,10 +18,14 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/TextLabel.h"
 #include "engine/Texture.h"
+#include "engine/TextureDecodeQueue.h"
+#include "engine/backend/sdl/SdlImageIO.h"
 #include "engine/backend/sdl/SdlSceneRenderer.h"
+#include "engine/backend/sdl/SdlTextureCache.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using engine::Color;
 using engine::Vector2;
 
@@ -41,10 +48,10 @@ engine::SpritePtr SoftSquare() {
 
 // A renderer drawing into a surface of its own.
 struct Target {
-    Target() {
+    explicit Target(bool releasePixels = false) {
         surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
         renderer = SDL_CreateSoftwareRenderer(surface);
-        scene = std::make_unique<engine::SdlSceneRenderer>(renderer);
+        scene = std::make_unique<engine::SdlSceneRenderer>(renderer, releasePixels);
     }
     ~Target() {
         scene.reset();
@@ -85,6 +92,20 @@ protected:
             row.push_back(r);
         }
         return row;
+    }
+
+    // A sprite of the test sheet, on a texture of its own that reads the file when asked.
+    engine::SpriteRenderer* AddSheetSprite(int x, int order, float scale) {
+        return AddSheetSprite(fs::path(BP_TEST_DATA_DIR) / "engine" / "sprites" / "TestSheet.png", {x, 0, 32, 32},
+                              order, scale);
+    }
+    engine::SpriteRenderer* AddSheetSprite(const fs::path& file, engine::PixelRect region, int order, float scale) {
+        const auto texture = engine::Texture::Open(file);
+        auto* r = scene.CreateGameObject("sheet sprite")->AddComponent<engine::SpriteRenderer>();
+        r->sprite = std::make_shared<engine::Sprite>("part", texture, region, Vector2{0.5F, 0.5F}, 32.0F);
+        r->sortingOrder = order;
+        r->transform().SetLocalScale({scale, scale, 1.0F});
+        return r;
     }
 
     engine::TextLabel* AddLabel(const std::string& text) {
@@ -238,6 +259,68 @@ TEST_F(SdlSceneRendererTest, APictureDrawnTwiceInTheSamePlaceLooksDrawnOnce) {
 
     again->transform().SetLocalPosition({-2.4F, 0.0F, 0.0F});  // now a little beside it
     EXPECT_NE(FreshPixels(), single);
+}
+
+TEST_F(SdlSceneRendererTest, WhatAnOpaqueCoverHidesIsDecodedAheadAndDrawnWhenTheCoverGoes) {
+    engine::SpriteRenderer* hidden = AddSheetSprite(32, 0, 2.0F);
+    AddRow(3, 1);
+    engine::SpriteRenderer* cover = AddSheetSprite(0, 5, 20.0F);  // far wider than the view
+    ASSERT_TRUE(cover->sprite->opaque());
+    const std::shared_ptr<engine::Texture>& beneath = hidden->sprite->texture();
+
+    ASSERT_TRUE(target.scene->Draw(scene));
+    const std::vector<std::uint32_t> covered = target.Pixels();
+    EXPECT_TRUE(std::all_of(covered.begin(), covered.end(), [&](std::uint32_t p) { return p == covered[0]; }));
+    EXPECT_EQ(target.scene->uploadedTextureCount(), 1U) << "only the cover is uploaded";
+    engine::TextureDecodeQueue::WaitIdle();
+    EXPECT_TRUE(beneath->holdsPixels()) << "what it hides is decoded ahead";
+
+    cover->gameObject().SetActive(false);
+    ASSERT_TRUE(target.scene->Draw(scene));
+    EXPECT_EQ(beneath->decodeCount(), 1) << "drawn from the pixels decoded ahead";
+    EXPECT_EQ(target.Pixels(), FreshPixels());
+
+    // A cover that lets the view show through at an edge hides nothing.
+    cover->gameObject().SetActive(true);
+    cover->transform().SetLocalPosition({0.5F, 0.0F, 0.0F});
+    cover->transform().SetLocalScale({6.0F, 20.0F, 1.0F});
+    ASSERT_TRUE(target.scene->Draw(scene));
+    EXPECT_EQ(target.scene->uploadedTextureCount(), 3U);
+    const std::vector<std::uint32_t> partly = target.Pixels();
+    EXPECT_NE(partly[kWidth * kHeight / 2], partly[kWidth * kHeight / 2 + kWidth - 1]);
+}
+
+TEST_F(SdlSceneRendererTest, ABigPictureNotDrawnForAWhileIsGivenBackAndDrawsTheSameWhenShownAgain) {
+    // A picture the size of a sheet, banded so that a wrong region would show.
+    const fs::path file = fs::path(::testing::TempDir()) / ("big-sheet-" + std::to_string(getpid()) + ".png");
+    SDL_Surface* bands = SDL_CreateRGBSurfaceWithFormat(0, 1024, 512, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int band = 0; band < 8; ++band) {
+        const SDL_Rect r{band * 128, 0, 128, 512};
+        SDL_FillRect(bands, &r, SDL_MapRGBA(bands->format, static_cast<Uint8>(band * 30), 90, 200, 255));
+    }
+    std::string error;
+    ASSERT_TRUE(engine::SdlImageIO::SaveImage(bands, file, &error)) << error;
+    SDL_FreeSurface(bands);
+
+    Target window(/*releasePixels=*/true);
+    AddRow(2, 0);
+    engine::SpriteRenderer* big = AddSheetSprite(file, {100, 40, 200, 120}, 1, 0.5F);
+    const std::shared_ptr<engine::Texture>& texture = big->sprite->texture();
+    ASSERT_TRUE(window.scene->Draw(scene));
+    const std::vector<std::uint32_t> shown = window.Pixels();
+    EXPECT_FALSE(texture->holdsPixels()) << "the renderer's copy is the one kept";
+
+    big->gameObject().SetActive(false);
+    for (std::uint64_t frame = 0; frame <= engine::SdlTextureCache::kEvictAfterFrames + 60; ++frame) {
+        window.scene->Draw(scene);
+    }
+    EXPECT_EQ(window.scene->uploadedTextureCount(), 1U) << "the small picture of the row, still drawn, stays";
+
+    big->gameObject().SetActive(true);
+    ASSERT_TRUE(window.scene->Draw(scene));
+    EXPECT_EQ(window.Pixels(), shown);
+    EXPECT_EQ(texture->decodeCount(), 2) << "read again from its file";
+    fs::remove(file);
 }
 
 }  // namespace

@@ -1,0 +1,23 @@
+#include "engine/HeapTuning.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace engine {
+
+bool HeapTuning::ReturnBigBuffersToTheSystem() {
+#if defined(__GLIBC__)
+    return mallopt(M_MMAP_THRESHOLD, kMmapThresholdBytes) == 1 && mallopt(M_TRIM_THRESHOLD, kTrimThresholdBytes) == 1;
+#else
+    return false;
+#endif
+}
+
+void HeapTuning::GiveBackFreePages() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+}  // namespace engine
