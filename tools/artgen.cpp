@@ -1032,14 +1032,16 @@ std::vector<SheetDef> AllSheets() {
         Box("ChestBarBack", 420, 36, DrawChestBarBack),
         Box("ChestBarFill", 420, 36, DrawChestBarFill),
         Square("MenuButton", 72, DrawMenuButton),
-        Box("Background", 360, 640, DrawBackground),
+        // At the size of the screen it fills, so it is copied, never stretched; painted as
+        // the half-size design at twice the scale.
+        Box("Background", 720, 1280,
+            [](Cr cr, double w, double h) {
+                cairo_scale(cr, 2.0, 2.0);
+                DrawBackground(cr, w / 2.0, h / 2.0);
+            }),
         Box("Panel", 600, 400, DrawPanel),
         Box("Button", 300, 96, DrawButton),
     };
-    // The background is drawn at half resolution and shown at twice its size.
-    for (SpriteDef& s : board.sprites)
-        if (s.name == "Background")
-            s.pixelsPerUnit = 64;
     sheets.push_back(board);
     for (SheetDef& sheet : ChestSheets(keyBlock, hammerBlock, laserBlock))
         sheets.push_back(std::move(sheet));

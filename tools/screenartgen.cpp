@@ -375,14 +375,14 @@ void DrawRateIcon(Cr cr, double) {
 // ---- The sheets ----------------------------------------------------------------------
 
 // What only the splash draws, and the game's name it shares with the home screen that it
-// fades into: the first sheet the game needs, kept small so the first frame comes early.
+// fades into: the first sheet the game needs. The backdrop is one opaque picture at the size
+// of the screen, gradient and gems together, so the first frame is a plain copy.
 SheetDef SplashSheet() {
-    SpriteDef background = Box("SplashBackground", 180, 320, DrawSplashBackground);
-    background.pixelsPerUnit = 32;  // a gradient and a glow: drawn at four times this size
-    return {
-        "Splash",
-        0,
-        {background, HalfSize(Box("SplashGems", 720, 1280, DrawSplashGems)), Box("AppName", 600, 300, DrawAppName)}};
+    const auto backdrop = [](Cr cr, double w, double h) {
+        DrawSplashBackground(cr, w, h);
+        DrawSplashGems(cr, w, h);
+    };
+    return {"Splash", 0, {Box("SplashBackground", 720, 1280, backdrop), Box("AppName", 600, 300, DrawAppName)}};
 }
 
 // The home screen's play control and everything the cards over the board draw.

@@ -358,7 +358,6 @@ GameObject* BuildSplash(Scene& scene, Transform& canvas) {
     engine::UIImage* background = Image(scene, canvas, "Splash", SplashSprite("SplashBackground"), {}, kFullScreen);
     background->raycastTarget = true;  // nothing below takes a tap while it shows
     Transform& splash = background->transform();
-    Image(scene, splash, "Gems", SplashSprite("SplashGems"), {}, kFullScreen);
     Image(scene, splash, "AppName", SplashSprite("AppName"), {0.0F, kLogoY}, {600.0F, 300.0F});
     auto* animation = background->gameObject().AddComponent<engine::Animator>();
     animation->AddState("Intro",
@@ -417,7 +416,7 @@ ScreensScene::Objects ScreensScene::Build(engine::Scene& scene, GameBoard& board
 
 void ScreensScene::DecodeSplashAhead() {
     // What BuildSplash shows, and all the first frame shows.
-    for (const char* name : {"SplashBackground", "SplashGems", "AppName"}) {
+    for (const char* name : {"SplashBackground", "AppName"}) {
         if (const engine::SpritePtr sprite = SplashSprite(name)) {
             sprite->texture()->DecodeAhead();
         }
