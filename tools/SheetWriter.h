@@ -36,7 +36,10 @@ struct SheetDef {
     int maxWidth;  // the widest the sheet may grow; 0: MAX_SHEET_SIDE
     std::vector<SpriteDef> sprites;
     int pixelsPerUnit = 128;
+    bool opaque = false;  // nothing shows through anywhere: written as a JPEG
 };
+
+inline std::string TextureFileName(const SheetDef& sheet) { return sheet.name + (sheet.opaque ? ".jpg" : ".png"); }
 
 inline SpriteDef Square(const std::string& name, int size, const std::function<void(Cr, double)>& draw) {
     return {name, size, size, [=](Cr cr) { draw(cr, size); }};
@@ -168,8 +171,8 @@ inline Packing Pack(const SheetDef& sheet) {
 }
 
 inline std::string AtlasText(const SheetDef& sheet, const Packing& packing) {
-    std::string text = "{\n  \"texture\": \"" + sheet.name +
-                       ".png\",\n  \"pixelsPerUnit\": " + std::to_string(sheet.pixelsPerUnit) + ",\n  \"sprites\": [\n";
+    std::string text = "{\n  \"texture\": \"" + TextureFileName(sheet) +
+                       "\",\n  \"pixelsPerUnit\": " + std::to_string(sheet.pixelsPerUnit) + ",\n  \"sprites\": [\n";
     for (std::size_t i = 0; i < packing.placed.size(); ++i) {
         const Placed& p = packing.placed[i];
         nlohmann::ordered_json entry{{"name", p.sprite->name}, {"x", p.x},      {"y", p.y},     {"w", p.sprite->w},
@@ -181,18 +184,18 @@ inline std::string AtlasText(const SheetDef& sheet, const Packing& packing) {
     return text + "  ]\n}\n";
 }
 
-// Writes NAME.png and NAME.json into dir and says so on the standard output.
+// Writes NAME.png (NAME.jpg for an opaque sheet) and NAME.json into dir and says so on the standard output.
 inline void WriteSheet(const SheetDef& sheet, const std::filesystem::path& dir, const std::string& tool) {
     const Packing packing = Pack(sheet);
-    const std::filesystem::path png = dir / (sheet.name + ".png");
-    PaintSheet(sheet.name, packing.width, packing.height, packing.placed, png);
+    const std::filesystem::path picture = dir / TextureFileName(sheet);
+    PaintSheet(sheet.name, packing.width, packing.height, packing.placed, picture);
     const std::filesystem::path atlas = dir / (sheet.name + ".json");
     std::ofstream out(atlas, std::ios::binary | std::ios::trunc);
     out << AtlasText(sheet, packing);
     out.close();
     if (!out)
         throw std::runtime_error("could not write " + atlas.string());
-    std::cout << tool << ": wrote " << png.string() << " (" << packing.width << " x " << packing.height << ", "
+    std::cout << tool << ": wrote " << picture.string() << " (" << packing.width << " x " << packing.height << ", "
               << packing.placed.size() << " sprites) and " << atlas.filename().string() << "\n";
 }
 

@@ -1032,17 +1032,18 @@ std::vector<SheetDef> AllSheets() {
         Box("ChestBarBack", 420, 36, DrawChestBarBack),
         Box("ChestBarFill", 420, 36, DrawChestBarFill),
         Square("MenuButton", 72, DrawMenuButton),
-        // At the size of the screen it fills, so it is copied, never stretched; painted as
-        // the half-size design at twice the scale.
-        Box("Background", 720, 1280,
-            [](Cr cr, double w, double h) {
-                cairo_scale(cr, 2.0, 2.0);
-                DrawBackground(cr, w / 2.0, h / 2.0);
-            }),
         Box("Panel", 600, 400, DrawPanel),
         Box("Button", 300, 96, DrawButton),
     };
     sheets.push_back(board);
+    // The board's backdrop at the size of the screen it fills, so it is copied, never
+    // stretched (painted as the half-size design at twice the scale); opaque, so a JPEG.
+    SheetDef backdrop{"Backdrop", 0, {Box("Background", 720, 1280, [](Cr cr, double w, double h) {
+                          cairo_scale(cr, 2.0, 2.0);
+                          DrawBackground(cr, w / 2.0, h / 2.0);
+                      })}};
+    backdrop.opaque = true;
+    sheets.push_back(backdrop);
     for (SheetDef& sheet : ChestSheets(keyBlock, hammerBlock, laserBlock))
         sheets.push_back(std::move(sheet));
 

@@ -374,16 +374,21 @@ void DrawRateIcon(Cr cr, double) {
 
 // ---- The sheets ----------------------------------------------------------------------
 
-// What only the splash draws, and the game's name it shares with the home screen that it
-// fades into: the first sheet the game needs. The backdrop is one opaque picture at the size
-// of the screen, gradient and gems together, so the first frame is a plain copy.
-SheetDef SplashSheet() {
+// The splash's backdrop, gradient and gems together in one opaque picture at the size of
+// the screen, so the first frame is a plain copy; a sheet of its own, written as a JPEG,
+// because the first frame waits for its decode.
+SheetDef SplashBackdropSheet() {
     const auto backdrop = [](Cr cr, double w, double h) {
         DrawSplashBackground(cr, w, h);
         DrawSplashGems(cr, w, h);
     };
-    return {"Splash", 0, {Box("SplashBackground", 720, 1280, backdrop), Box("AppName", 600, 300, DrawAppName)}};
+    SheetDef sheet{"SplashBackdrop", 0, {Box("SplashBackground", 720, 1280, backdrop)}};
+    sheet.opaque = true;
+    return sheet;
 }
+
+// The game's name over the splash, which the home screen it fades into shows as its logo.
+SheetDef SplashSheet() { return {"Splash", 0, {Box("AppName", 600, 300, DrawAppName)}}; }
 
 // The home screen's play control and everything the cards over the board draw.
 SheetDef ScreensSheet() {
@@ -422,7 +427,7 @@ int main(int argc, char** argv) {
     try {
         const fs::path dir = ContentDir(argc, argv) / "sprites";
         fs::create_directories(dir);
-        for (const SheetDef& sheet : {SplashSheet(), ScreensSheet()})
+        for (const SheetDef& sheet : {SplashBackdropSheet(), SplashSheet(), ScreensSheet()})
             WriteSheet(sheet, dir, "screenartgen");
         return 0;
     } catch (const std::exception& e) {

@@ -102,7 +102,8 @@ engine::Camera* BuildCamera(Scene& scene) {
 
 void BuildBackground(Scene& scene) {
     GameObject* object = CreateAt(scene, "Background", {0.0F, 0.0F, 0.0F});
-    engine::SpriteRenderer* renderer = AddSprite(*object, BoardSprite("Background"), SceneLayout::kBackgroundOrder);
+    engine::SpriteRenderer* renderer =
+        AddSprite(*object, SheetSprite("Backdrop", "Background"), SceneLayout::kBackgroundOrder);
     if (!renderer->sprite) {
         return;
     }

@@ -55,7 +55,9 @@ engine::SpritePtr SheetSprite(const std::string& sheetName, const std::string& n
 
 engine::SpritePtr ScreenSprite(const std::string& name) { return SheetSprite("Screens", name); }
 engine::SpritePtr BoardSprite(const std::string& name) { return SheetSprite("Board", name); }
-// The splash's own sheet, decoded first; the home screen's logo is the splash's game name.
+// The splash's own sheets, decoded first: its backdrop, and the game's name that is also the
+// home screen's logo.
+engine::SpritePtr SplashBackdrop() { return SheetSprite("SplashBackdrop", "SplashBackground"); }
 engine::SpritePtr SplashSprite(const std::string& name) { return SheetSprite("Splash", name); }
 
 GameObject* Node(Scene& scene, const std::string& name, Transform& parent, Vector2 position = {}) {
@@ -355,7 +357,7 @@ void BuildToast(Scene& scene, Transform& canvas) {
 }
 
 GameObject* BuildSplash(Scene& scene, Transform& canvas) {
-    engine::UIImage* background = Image(scene, canvas, "Splash", SplashSprite("SplashBackground"), {}, kFullScreen);
+    engine::UIImage* background = Image(scene, canvas, "Splash", SplashBackdrop(), {}, kFullScreen);
     background->raycastTarget = true;  // nothing below takes a tap while it shows
     Transform& splash = background->transform();
     Image(scene, splash, "AppName", SplashSprite("AppName"), {0.0F, kLogoY}, {600.0F, 300.0F});
@@ -415,9 +417,9 @@ ScreensScene::Objects ScreensScene::Build(engine::Scene& scene, GameBoard& board
 }
 
 void ScreensScene::DecodeSplashAhead() {
-    // What BuildSplash shows, and all the first frame shows.
-    for (const char* name : {"SplashBackground", "AppName"}) {
-        if (const engine::SpritePtr sprite = SplashSprite(name)) {
+    // What BuildSplash shows, and all the first frame shows: two sheets, decoded side by side.
+    for (const engine::SpritePtr& sprite : {SplashBackdrop(), SplashSprite("AppName")}) {
+        if (sprite) {
             sprite->texture()->DecodeAhead();
         }
     }
