@@ -47,7 +47,10 @@ struct PixelBox {
 };
 
 struct DrawCommand {
-    enum class Op : std::uint8_t { Picture, Fill };
+    // Text: a text listed but not set yet; the drawer sets it (SetTexts) once the frame is
+    // known to show it, so nothing hidden renders a text. `serial` is its place among the
+    // frame's texts.
+    enum class Op : std::uint8_t { Picture, Fill, Text };
     Op op = Op::Picture;
     bool opaqueRegion = false;            // the source region has no transparent pixel
     bool nearest = false;                 // scaled without filtering (small, short-lived pictures)

@@ -50,6 +50,7 @@ SdlSceneDrawer::SdlSceneDrawer(SdlTextureCache& textures, SdlTextCache& texts, b
 const Camera* SdlSceneDrawer::List(const Scene& scene, int outputWidth, int outputHeight, std::uint64_t frame,
                                    DrawList& out) {
     out.clear();
+    pendingTexts_.clear();
     out_ = &out;
     frame_ = frame;
     outputHeight_ = outputHeight;
@@ -127,8 +128,8 @@ void SdlSceneDrawer::DropRepeats(DrawList& list) {
                 repeats_.push_back(i);
                 break;
             }
-            if (overlaps(earlier.quad, command.quad)) {
-                break;  // something else lies under this one: it must be drawn
+            if (earlier.op == DrawCommand::Op::Text || overlaps(earlier.quad, command.quad)) {
+                break;  // something else (a text not set yet may be anywhere) lies under this one
             }
         }
     }
@@ -250,11 +251,40 @@ void SdlSceneDrawer::ListLabel(const TextLabel& label) {
     const Transform& t = label.transform();
     const Vector3 scale = t.lossyScale();
     const float pixelSize = label.fontSize / kCapHeightPerEm * worldPixelsPerUnit_ * std::fabs(scale.y);
-    const SdlTextCache::Text* text = texts_.TextFor(
-        &label, {label.text, pixelSize, 0, label.bold, label.alignment, label.color, label.outlineColor}, frame_);
-    if (text != nullptr) {
-        ListText(*text, WorldToSdl(t.position()), AlignFactor(label.alignment), -t.rotationZ(), label.color.a);
+    DeferText({&label,
+               {label.text, pixelSize, 0, label.bold, label.alignment, label.color, label.outlineColor},
+               WorldToSdl(t.position()),
+               AlignFactor(label.alignment),
+               -t.rotationZ(),
+               label.color.a});
+}
+
+void SdlSceneDrawer::DeferText(const PendingText& text) {
+    DrawCommand placeholder;
+    placeholder.op = DrawCommand::Op::Text;
+    placeholder.serial = pendingTexts_.size();
+    pendingTexts_.push_back(text);
+    out_->push_back(placeholder);
+}
+
+void SdlSceneDrawer::SetTexts(DrawList& list) {
+    if (pendingTexts_.empty()) {
+        return;
     }
+    withTexts_.clear();
+    out_ = &withTexts_;
+    for (const DrawCommand& command : list) {
+        if (command.op != DrawCommand::Op::Text) {
+            withTexts_.push_back(command);
+            continue;
+        }
+        const PendingText& pending = pendingTexts_[command.serial];
+        if (const SdlTextCache::Text* text = texts_.TextFor(pending.owner, pending.request, frame_)) {
+            ListText(*text, pending.anchor, pending.anchorX, pending.angle, pending.alpha);
+        }
+    }
+    out_ = nullptr;
+    list.swap(withTexts_);
 }
 
 void SdlSceneDrawer::ListText(const SdlTextCache::Text& text, Vector2 anchor, float anchorX, float angle, float alpha) {
@@ -358,16 +388,14 @@ void SdlSceneDrawer::ListUIText(const UIText& element) {
     const Vector2 box = element.ReferenceSize() * scale;
     const float pixelSize = element.fontSize * scale * std::fabs(relative.y);
     const Color color = Multiply(element.color, element.tint());
-    const SdlTextCache::Text* text = texts_.TextFor(&element,
-                                                    {element.text, pixelSize, static_cast<int>(box.x), element.bold,
-                                                     element.alignment, color, element.outlineColor},
-                                                    frame_);
-    if (text == nullptr) {
-        return;
-    }
     const float anchorX = AlignFactor(element.alignment);
-    const Vector2 anchor{center.x + (anchorX - 0.5F) * box.x, center.y};
-    ListText(*text, anchor, anchorX, -TurnOnCanvas(element, canvas), color.a);
+    DeferText({&element,
+               {element.text, pixelSize, static_cast<int>(box.x), element.bold, element.alignment, color,
+                element.outlineColor},
+               {center.x + (anchorX - 0.5F) * box.x, center.y},
+               anchorX,
+               -TurnOnCanvas(element, canvas),
+               color.a});
 }
 
 }  // namespace engine

@@ -39,10 +39,21 @@ public:
     // The list for this frame over an output of the given size; the scene's camera (null
     // without one) is answered for its background colour.
     const Camera* List(const Scene& scene, int outputWidth, int outputHeight, std::uint64_t frame, DrawList& out);
+    // Puts the pictures of the texts still in the list (after what a cover hides is gone)
+    // in place of their placeholders; a text is rendered only here, when it is shown.
+    void SetTexts(DrawList& list);
     ViewRect view() const { return view_; }
 
 private:
     enum class Kind : std::uint8_t { Sprite, Label, Particles };
+    struct PendingText {
+        const void* owner;
+        SdlTextCache::Request request;
+        Vector2 anchor;
+        float anchorX;
+        float angle;
+        float alpha;
+    };
     struct WorldItem {
         int order;
         std::size_t sequence;  // creation order, to keep equal orders stable
@@ -60,6 +71,7 @@ private:
     void ListImage(const UIImage& image);
     void ListUIText(const UIText& text);
     void ListText(const SdlTextCache::Text& text, Vector2 anchor, float anchorX, float angle, float alpha);
+    void DeferText(const PendingText& text);
     void AddPicture(const SdlPicture& picture, const PixelBox& region, const Quad& quad, Color tint, bool opaqueRegion,
                     const void* owner, bool nearest = false, const Sprite* sprite = nullptr);
     bool Visible(const Quad& quad) const;
@@ -78,6 +90,8 @@ private:
     Vector3 eye_;
     std::vector<WorldItem> world_;
     std::vector<Canvas*> canvases_;
+    std::vector<PendingText> pendingTexts_;  // this frame's texts, by placeholder serial
+    DrawList withTexts_;
     std::vector<std::size_t> repeats_;
 };
 

@@ -94,6 +94,7 @@ bool SdlSceneRenderer::Draw(const Scene& scene) {
                               static_cast<int>(std::lround(static_cast<float>(height) - view_.y - view_.h)),
                               static_cast<int>(std::lround(view_.w)), static_cast<int>(std::lround(view_.h))};
     DropCovered(list_, viewPixels);
+    drawer_->SetTexts(list_);
 
     const bool unchanged = !invalid_ && background == drawnBackground_ && SameLists(list_, drawn_);
     if (frame_ % kSweepEveryFrames == 0) {

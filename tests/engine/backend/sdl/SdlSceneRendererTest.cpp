@@ -264,6 +264,7 @@ TEST_F(SdlSceneRendererTest, APictureDrawnTwiceInTheSamePlaceLooksDrawnOnce) {
 TEST_F(SdlSceneRendererTest, WhatAnOpaqueCoverHidesIsDecodedAheadAndDrawnWhenTheCoverGoes) {
     engine::SpriteRenderer* hidden = AddSheetSprite(32, 0, 2.0F);
     AddRow(3, 1);
+    AddLabel("Best")->sortingOrder = 2;
     engine::SpriteRenderer* cover = AddSheetSprite(0, 5, 20.0F);  // far wider than the view
     ASSERT_TRUE(cover->sprite->opaque());
     const std::shared_ptr<engine::Texture>& beneath = hidden->sprite->texture();
@@ -272,12 +273,14 @@ TEST_F(SdlSceneRendererTest, WhatAnOpaqueCoverHidesIsDecodedAheadAndDrawnWhenThe
     const std::vector<std::uint32_t> covered = target.Pixels();
     EXPECT_TRUE(std::all_of(covered.begin(), covered.end(), [&](std::uint32_t p) { return p == covered[0]; }));
     EXPECT_EQ(target.scene->uploadedTextureCount(), 1U) << "only the cover is uploaded";
+    EXPECT_EQ(target.scene->renderedTexts(), 0U) << "no text beneath it is rendered";
     engine::TextureDecodeQueue::WaitIdle();
     EXPECT_TRUE(beneath->holdsPixels()) << "what it hides is decoded ahead";
 
     cover->gameObject().SetActive(false);
     ASSERT_TRUE(target.scene->Draw(scene));
     EXPECT_EQ(beneath->decodeCount(), 1) << "drawn from the pixels decoded ahead";
+    EXPECT_EQ(target.scene->renderedTexts(), 1U);
     EXPECT_EQ(target.Pixels(), FreshPixels());
 
     // A cover that lets the view show through at an edge hides nothing.
