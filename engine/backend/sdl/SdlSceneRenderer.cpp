@@ -190,6 +190,7 @@ std::size_t SdlSceneRenderer::cachedTextCount() const { return texts_->textCount
 std::size_t SdlSceneRenderer::preparedSpriteCount() const { return painter_->preparedCount(); }
 std::size_t SdlSceneRenderer::openFontCount() const { return texts_->openFontCount(); }
 std::uint64_t SdlSceneRenderer::renderedTexts() const { return texts_->renderedTexts(); }
+std::size_t SdlSceneRenderer::textAtlasCount() const { return texts_->atlasCount(); }
 std::size_t SdlSceneRenderer::layerCommands() const { return painter_->layerCommands(); }
 std::uint64_t SdlSceneRenderer::layerRedraws() const { return painter_->layerRedraws(); }
 

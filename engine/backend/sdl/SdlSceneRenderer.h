@@ -58,6 +58,7 @@ public:
     std::size_t preparedSpriteCount() const;
     std::size_t openFontCount() const;
     std::uint64_t renderedTexts() const;
+    std::size_t textAtlasCount() const;
     std::size_t layerCommands() const;
     std::uint64_t layerRedraws() const;
     std::uint64_t drawnFrames() const { return drawnFrames_; }

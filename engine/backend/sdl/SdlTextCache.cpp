@@ -162,6 +162,11 @@ const SdlTextCache::Text* SdlTextCache::TextFor(const void* owner, const Request
         }
         return entry.shown.pieces.empty() ? nullptr : &entry.shown;
     }
+    // A text that changes at a size it had before (a counting score) is set from an atlas; one
+    // whose size changes as it grows or shrinks is rendered whole, or every size it passes
+    // through would build and keep an atlas of its own.
+    const bool fromAtlas =
+        FromAtlasCharacters(request.text) && (entry.style.pixelSize == style.pixelSize || atlases_.contains(style));
     SDL_DestroyTexture(entry.picture.texture);
     entry.picture = {};
     entry.shown = {};
@@ -169,7 +174,7 @@ const SdlTextCache::Text* SdlTextCache::TextFor(const void* owner, const Request
     entry.style = style;
     entry.wrapWidth = request.wrapWidth;
     entry.align = align;
-    const bool drawn = (FromAtlasCharacters(request.text) && SetFromAtlas(entry)) || RenderWhole(entry, request);
+    const bool drawn = (fromAtlas && SetFromAtlas(entry)) || RenderWhole(entry, request);
     return drawn ? &entry.shown : nullptr;
 }
 

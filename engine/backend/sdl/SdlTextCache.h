@@ -2,8 +2,9 @@
 // its own and kept until it changes (with its outline baked round it, colours baked in, at
 // the whole pixel size nearest the one asked). Text made only of digits and signs, the
 // kind that counts up every frame, is set from a cached atlas of those glyphs instead, so
-// a change costs no new picture. Fonts open from bytes read once, a bounded number of
-// sizes at a time.
+// a change costs no new picture; while such a text grows or shrinks it is rendered whole, so
+// that no atlas is built and kept for every size it passes through. Fonts open from bytes
+// read once, a bounded number of sizes at a time.
 #pragma once
 
 #include <cstdint>

@@ -249,6 +249,21 @@ TEST_F(SdlSceneRendererTest, ACountingScoreMakesNoNewTextPictures) {
     EXPECT_EQ(target.scene->renderedTexts(), before + 1);
 }
 
+TEST_F(SdlSceneRendererTest, ADigitTextGrowingInSizeKeepsNoAtlasPerSize) {
+    engine::TextLabel* popup = AddLabel("+12");
+    for (int i = 0; i <= 20; ++i) {
+        const float scale = 1.0F + 0.1F * static_cast<float>(i);  // a new pixel size every frame
+        popup->transform().SetLocalScale({scale, scale, 1.0F});
+        ASSERT_TRUE(target.scene->Draw(scene));
+    }
+    EXPECT_EQ(target.scene->textAtlasCount(), 0U);
+
+    // Once its size holds, a change of its digits is set from an atlas of that one size.
+    popup->text = "+48";
+    ASSERT_TRUE(target.scene->Draw(scene));
+    EXPECT_EQ(target.scene->textAtlasCount(), 1U);
+}
+
 TEST_F(SdlSceneRendererTest, APictureDrawnTwiceInTheSamePlaceLooksDrawnOnce) {
     // An empty board cell's face lies exactly over its back; its soft rim must not darken.
     std::vector<engine::SpriteRenderer*> once = AddRow(1, 0);
