@@ -6,6 +6,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -267,7 +268,8 @@ std::optional<DecodedImage> DecodeImage(std::span<const std::uint8_t> bytes, std
     return image;
 }
 
-std::optional<std::vector<std::uint8_t>> ReadImageFile(const std::filesystem::path& file, std::string* error) {
+std::optional<std::vector<std::uint8_t>> ReadImageFile(const std::filesystem::path& file, std::string* error,
+                                                       std::size_t firstBytes) {
     std::error_code failure;
     if (!std::filesystem::is_regular_file(file, failure)) {
         SetError(error, "cannot load image " + file.string() + ": not a readable file");
@@ -279,7 +281,7 @@ std::optional<std::vector<std::uint8_t>> ReadImageFile(const std::filesystem::pa
                             (failure ? failure.message() : std::string("larger than the image limit")));
         return std::nullopt;
     }
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    std::vector<std::uint8_t> bytes(std::min(static_cast<std::size_t>(size), firstBytes));
     std::ifstream in(file, std::ios::binary);
     if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
         SetError(error, "cannot load image " + file.string() + ": read failed");

@@ -38,8 +38,10 @@ std::optional<DecodedImage> DecodeImageFile(const std::filesystem::path& file, s
 // The format is told by the first bytes (PNG or JPEG signature).
 std::optional<DecodedImage> DecodeImage(std::span<const std::uint8_t> bytes, std::string* error);
 
-// The bytes of an image file, refused (with a message) when it is missing or over the limit.
-std::optional<std::vector<std::uint8_t>> ReadImageFile(const std::filesystem::path& file, std::string* error);
+// The bytes of an image file (only its first `firstBytes` when it is longer), refused with a
+// message when it is missing or over the limit.
+std::optional<std::vector<std::uint8_t>> ReadImageFile(const std::filesystem::path& file, std::string* error,
+                                                       std::size_t firstBytes = SIZE_MAX);
 // The size the header gives, within the limits, without decoding a pixel.
 std::optional<ImageSize> ReadImageSize(std::span<const std::uint8_t> bytes, std::string* error);
 // Decodes straight into the caller's pixels: `size` rows of width * 4 bytes (the pitch),

@@ -139,12 +139,18 @@ std::shared_ptr<Texture> Texture::Load(const std::filesystem::path& file, std::s
 }
 
 std::shared_ptr<Texture> Texture::Open(const std::filesystem::path& file, std::string* error) {
+    // The header lies in the first bytes (a JPEG's may follow long metadata: then the whole
+    // file is read); the pixels are read with the rest when they are decoded.
+    constexpr std::size_t kHeaderBytes = 64U * 1024U;
     std::string message;
-    const std::optional<std::vector<std::uint8_t>> bytes = ReadImageFile(file, &message);
+    std::optional<std::vector<std::uint8_t>> bytes = ReadImageFile(file, &message, kHeaderBytes);
     if (!bytes) {
         return Failed(message, error);
     }
-    const std::optional<ImageSize> size = ReadImageSize(*bytes, &message);
+    std::optional<ImageSize> size = ReadImageSize(*bytes, &message);
+    if (!size && bytes->size() == kHeaderBytes && (bytes = ReadImageFile(file, &message))) {
+        size = ReadImageSize(*bytes, &message);
+    }
     if (!size) {
         return Failed("cannot load image " + file.string() + ": " + message, error);
     }

@@ -127,7 +127,9 @@ void SdlSceneRenderer::UploadShown() {
         if (command.sprite == nullptr) {
             return false;
         }
-        if (textures_->Upload(command.sprite->texture()) == nullptr) {
+        // The entry was reserved while listing: only a picture not on the renderer yet is
+        // looked up again.
+        if (command.picture->texture == nullptr && textures_->Upload(command.sprite->texture()) == nullptr) {
             return true;  // reported once by the cache; later frames leave it out
         }
         command.opaqueRegion = command.sprite->opaque();
