@@ -25,6 +25,8 @@ constexpr int kRestartFrameLimit = 600;
 // How long a played game may take to finish its first save before it is killed anyway.
 constexpr int kFirstSaveTimeoutMs = 30'000;
 constexpr const char* kWrittenLine = "saved game written: ";
+// Nothing listens on the discard port of loopback.
+constexpr const char* kNoBackend = "http://127.0.0.1:9/";
 
 // The digest after a log line's prefix, if the line has it.
 std::optional<std::uint64_t> DigestAfter(const std::string& line, const std::string& prefix) {
@@ -116,8 +118,19 @@ std::vector<KillStress::Event> KillStress::RunChild(const std::filesystem::path&
         ::close(pipeFds[1]);
         std::ostringstream out;
         std::ostringstream err;
-        std::vector<std::string> arguments{"--headless",          "--data-dir", dataDir_.string(), "--seed",
-                                           std::to_string(seed_), "--script",   script.string()};
+        // Offline: no backend's reply (a configuration record, an update) changes what is
+        // played, and no server on this machine collects the stress's games.
+        std::vector<std::string> arguments{"--headless",
+                                           "--data-dir",
+                                           dataDir_.string(),
+                                           "--seed",
+                                           std::to_string(seed_),
+                                           "--script",
+                                           script.string(),
+                                           "--setting",
+                                           std::string("backendBaseUrl=") + kNoBackend,
+                                           "--setting",
+                                           std::string("connectivityProbeUrl=") + kNoBackend};
         if (killAfterMs < 0) {
             arguments.insert(arguments.end(), {"--frames", std::to_string(kRestartFrameLimit)});
         }

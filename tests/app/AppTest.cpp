@@ -15,6 +15,7 @@
 #include "engine/Settings.h"
 #include "engine/Time.h"
 #include "engine/backend/headless/HeadlessBackend.h"
+#include "tests/support/ShippedSettings.h"
 #include "tests/support/TempDataFolder.h"
 
 namespace {
@@ -34,6 +35,11 @@ protected:
     int Run(std::vector<std::string> arguments) {
         out_.str("");
         err_.str("");
+        // Offline unless a test says otherwise (a later --setting wins): no post reaches a
+        // server running on this machine.
+        const std::string closed = testsupport::kClosedBackend;
+        arguments.insert(arguments.begin(),
+                         {"--setting", "backendBaseUrl=" + closed, "--setting", "connectivityProbeUrl=" + closed});
         return App::Main(arguments, out_, err_);
     }
 
