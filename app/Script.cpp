@@ -130,9 +130,15 @@ Script::Action ParseScreenshot(const Script::Arguments& arguments, std::string* 
         return {};
     }
     std::filesystem::path path = arguments[0];
-    return [path = std::move(path)](Script&) {
+    // Done one frame later, once the frame it asked for is drawn and captured: the lines that
+    // follow change only later frames, never the picture.
+    return [path = std::move(path), asked = false](Script&) mutable {
+        if (asked) {
+            return true;
+        }
         engine::ScreenCapture::CaptureScreenshot(path);
-        return true;
+        asked = true;
+        return false;
     };
 }
 

@@ -3,7 +3,8 @@
 //   press X Y | move X Y | release X Y   the pointer at world point X Y
 //   wait N                               N frames pass
 //   wait Ts                              T seconds of game time pass (whole frames, rounded up)
-//   screenshot PATH                      a capture of the next frame
+//   screenshot PATH                      a capture of the next frame; the next line
+//                                        runs in the frame after it
 //   quit                                 the next frame is the last
 // The whole text is read before the run begins, so a bad line stops it before anything
 // happens. The game adds commands of its own with AddCommand ("drag SLOT X Y").

@@ -196,6 +196,17 @@ TEST(ScriptTest, AScreenshotIsWrittenAtTheEndOfTheNextFrame) {
     EXPECT_TRUE(std::filesystem::exists(file));
 }
 
+// What follows a screenshot waits for the captured frame: a pause closed by the next line is
+// still open in the picture.
+TEST(ScriptTest, TheLineAfterAScreenshotRunsOnlyOnceTheFrameIsCaptured) {
+    const testsupport::TempDataFolder folder{"script-shot-then", testsupport::TempDataFolder::Stores::Closed};
+    ScriptRun run;
+    run.Parse("screenshot " + (folder / "shot.png").string() + "\npress 0 0\n");
+    EXPECT_EQ(run.FramesUntilFinished(), 2);
+    ASSERT_EQ(run.probe->events.size(), 1U);
+    EXPECT_EQ(run.probe->events[0].frame, 2);
+}
+
 // The game's own commands come in through AddCommand; this one spreads a drag over frames
 // as the game's "drag" will.
 TEST(ScriptTest, AnAddedCommandCanSpreadItsWorkOverFrames) {
