@@ -219,6 +219,18 @@ TEST(RenderSdlBackendTest, WithoutADisplayNoWindowOpensUnlessADriverWithoutOneIs
     }
 }
 
+TEST(RenderSdlBackendTest, WhatIsReadiedForAQuickStartIsGoneOnceTheWindowIsOpen) {
+    // Whatever the game starts later (a browser) inherits the environment: the user's own
+    // compose table stays theirs, and none is left behind where they had none.
+    for (const char* own : {static_cast<const char*>(nullptr), "/home/player/.XCompose"}) {
+        const ScopedEnv table("XCOMPOSEFILE", own);
+        engine::SdlBackend::PrepareProcess();
+        ASSERT_TRUE(OpenDummyWindow(90, 160));
+        const char* after = std::getenv("XCOMPOSEFILE");
+        EXPECT_EQ(after == nullptr ? std::string("(none)") : after, own == nullptr ? std::string("(none)") : own);
+    }
+}
+
 TEST(RenderSdlBackendTest, OpenGlThatDrawsOnTheCpuIsToldFromARealGpu) {
     struct Case {
         const char* glRenderer;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <iterator>
 #include <string_view>
 #include <system_error>
@@ -27,6 +28,13 @@ constexpr int kFallbackWindowHeight = 720;
 constexpr std::string_view kSoftwareGl[] = {"llvmpipe", "softpipe", "swrast"};
 
 std::string Failure(const char* what) { return std::string(what) + " failed: " + SDL_GetError(); }
+
+// SDL's X11 video opens an input method, and libX11's own one parses the locale's whole
+// compose table (thousands of lines, read a character at a time): most of SDL_Init on X. The
+// game takes no typed text, so SDL_Init is pointed at an empty table unless the user named
+// one of their own.
+constexpr const char* kComposeTable = "XCOMPOSEFILE";
+bool gComposeTableSkipped = false;
 
 bool AskedFor(const char* variable, const std::string& name) {
     const char* value = SDL_getenv(variable);
@@ -90,6 +98,12 @@ bool IsSoftwareOpenGl(const std::string& glRenderer) {
 
 std::unique_ptr<Backend> CreateSdlBackend(std::string* error) { return SdlBackend::Create(error); }
 
+void SdlBackend::PrepareProcess() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    gComposeTableSkipped = std::getenv(kComposeTable) == nullptr && setenv(kComposeTable, "/dev/null", 0) == 0;
+#endif
+}
+
 std::unique_ptr<SdlBackend> SdlBackend::Create(std::string* error, int windowWidth, int windowHeight) {
     std::unique_ptr<SdlBackend> backend(new SdlBackend());
     std::string reason;
@@ -106,7 +120,14 @@ bool SdlBackend::Open(std::string* error, int windowWidth, int windowHeight) {
     // Touches arrive as touches; mouse clicks must not come back as fake fingers.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    const bool started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
+    if (gComposeTableSkipped) {
+        // What the game starts later (a browser) keeps the usual table. Removing a variable
+        // frees nothing that a thread reading the environment could still be looking at.
+        unsetenv(kComposeTable);
+        gComposeTableSkipped = false;
+    }
+    if (!started) {
         *error = Failure("SDL_Init");
         return false;
     }

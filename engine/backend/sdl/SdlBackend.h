@@ -30,6 +30,10 @@ public:
     // A window of the given size, or sized to the display when 0. Null with the reason in
     // *error when SDL has no display to open a window on.
     static std::unique_ptr<SdlBackend> Create(std::string* error, int windowWidth = 0, int windowHeight = 0);
+    // Called first in main, before any thread starts (the environment must not change while
+    // another thread may read it): readies the process for a quicker SDL_Init on X, which
+    // then undoes it.
+    static void PrepareProcess();
     ~SdlBackend() override;
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
