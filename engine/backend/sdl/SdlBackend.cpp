@@ -179,8 +179,7 @@ bool SdlBackend::Open(std::string* error, int windowWidth, int windowHeight) {
     UpdateDrawableSize();
     scene_ = std::make_unique<SdlSceneRenderer>(renderer_, /*releasePixels=*/true);
     StartupTimeline::Mark("renderer ready");
-    audio_ = std::make_unique<SdlAudio>();
-    StartupTimeline::Mark("audio open");
+    audio_ = std::make_unique<SdlAudio>();  // opened once the first frame is up
     return true;
 }
 
@@ -411,6 +410,9 @@ void SdlBackend::Render(Scene& scene) {
         }
     }
     SDL_RenderPresent(renderer_);
+    // Nothing plays before the first frame; the device opens now, unless a sound already
+    // asked for it.
+    audio_->Open();
 }
 
 void SdlBackend::EndFrame(Scene& /*scene*/) {

@@ -24,6 +24,7 @@ union SDL_Event;
 namespace engine {
 
 class AudioDevice;
+class SdlAudio;
 
 class SdlBackend : public Backend, public EventQueue {
 public:
@@ -103,7 +104,7 @@ private:
     std::vector<std::filesystem::path> pendingCaptures_;
     std::vector<std::filesystem::path> capturesThisFrame_;
     std::vector<std::int64_t> vibrations_;
-    std::unique_ptr<AudioDevice> audio_;
+    std::unique_ptr<SdlAudio> audio_;
     std::unique_ptr<SdlSceneRenderer> scene_;
     SdlImageIO::SurfacePtr capturedFrame_;  // read back for this frame's captures
 };
