@@ -17,6 +17,7 @@
 #include "engine/ScreenCapture.h"
 #include "engine/StartupTimeline.h"
 #include "engine/backend/sdl/SdlAudio.h"
+#include "engine/backend/sdl/SdlFramebufferPrefault.h"
 
 namespace engine {
 
@@ -177,6 +178,13 @@ bool SdlBackend::Open(std::string* error, int windowWidth, int windowHeight) {
         dpi_ = diagonal;
     }
     UpdateDrawableSize();
+    if (software_) {
+        // The software renderer draws straight into the window's surface.
+        if (const SDL_Surface* surface = SDL_GetWindowSurface(window_); surface != nullptr) {
+            prefault_ = std::make_unique<SdlFramebufferPrefault>(
+                surface->pixels, static_cast<std::size_t>(surface->pitch) * static_cast<std::size_t>(surface->h));
+        }
+    }
     scene_ = std::make_unique<SdlSceneRenderer>(renderer_, /*releasePixels=*/true);
     StartupTimeline::Mark("renderer ready");
     audio_ = std::make_unique<SdlAudio>();  // opened once the first frame is up
@@ -231,6 +239,7 @@ std::string SdlBackend::CreateRenderer() {
 }
 
 SdlBackend::~SdlBackend() {
+    prefault_.reset();
     audio_.reset();
     capturedFrame_.reset();
     scene_.reset();
@@ -398,6 +407,7 @@ void SdlBackend::Render(Scene& scene) {
     if (!capturesThisFrame_.empty()) {
         scene_->Invalidate();  // the capture reads the pixels this frame draws
     }
+    prefault_.reset();
     presented_ = scene_->Draw(scene);
     if (!presented_) {
         return;  // the window still shows this very frame

@@ -25,6 +25,7 @@ namespace engine {
 
 class AudioDevice;
 class SdlAudio;
+class SdlFramebufferPrefault;
 
 class SdlBackend : public Backend, public EventQueue {
 public:
@@ -105,6 +106,7 @@ private:
     std::vector<std::filesystem::path> capturesThisFrame_;
     std::vector<std::int64_t> vibrations_;
     std::unique_ptr<SdlAudio> audio_;
+    std::unique_ptr<SdlFramebufferPrefault> prefault_;  // until the first frame is drawn
     std::unique_ptr<SdlSceneRenderer> scene_;
     SdlImageIO::SurfacePtr capturedFrame_;  // read back for this frame's captures
 };
