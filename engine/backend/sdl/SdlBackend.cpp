@@ -420,6 +420,9 @@ void SdlBackend::Render(Scene& scene) {
         }
     }
     SDL_RenderPresent(renderer_);
+    if (scene_->drawnFrames() == 1) {
+        StartupTimeline::Mark("first present");
+    }
     // Nothing plays before the first frame; the device opens now, unless a sound already
     // asked for it.
     audio_->Open();
