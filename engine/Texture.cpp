@@ -207,8 +207,12 @@ void* Texture::PixelsLocked(std::unique_lock<std::mutex>& lock) const {
         RunDecodeHook(file_);
         surface = DecodeFile(file_, ImageSize{width_, height_}, &error);
         opaque = surface != nullptr && PixelsOpaque(surface, {0, 0, width_, height_});
-    } catch (const std::exception& e) {
-        error = "cannot load image " + file_.string() + ": " + e.what();
+    } catch (...) {
+        // No memory for it: the caller hears of it, and nobody waits for this decode forever.
+        lock.lock();
+        decoding_ = false;
+        decodeDone_.notify_all();
+        throw;
     }
     lock.lock();
     decoding_ = false;

@@ -55,16 +55,16 @@ class HeldDecode {
 public:
     explicit HeldDecode(fs::path file) : file_(std::move(file)) {
         engine::Texture::SetDecodeHook([this](const fs::path& decoding) {
-            if (decoding == file_) {
+            if (decoding == file_ && !startedAlready_.exchange(true)) {
                 started_.set_value();
                 releasedInTime_ = released_.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
             }
         });
     }
     ~HeldDecode() {
+        engine::Texture::SetDecodeHook({});
         Release();
         engine::TextureDecodeQueue::WaitIdle();
-        engine::Texture::SetDecodeHook({});
     }
     HeldDecode(const HeldDecode&) = delete;
     HeldDecode& operator=(const HeldDecode&) = delete;
@@ -85,6 +85,7 @@ private:
     std::promise<void> releasedPromise_;
     std::shared_future<void> released_ = releasedPromise_.get_future().share();
     bool releasedAlready_ = false;
+    std::atomic<bool> startedAlready_{false};
     std::atomic<bool> releasedInTime_{false};
 };
 
