@@ -83,6 +83,10 @@ int App::Main(const std::vector<std::string>& arguments, std::ostream& out, std:
     if (line->contentDir) {
         engine::Application::SetContentPath(*line->contentDir);
     }
+    if (!line->headless) {
+        engine::SdlBackend::PrepareProcess();     // before any thread starts
+        game::ScreensScene::DecodeSplashAhead();  // while the settings load and the window opens
+    }
     if (!LoadSettings(*line, err)) {
         return kExitUsage;
     }
@@ -98,9 +102,6 @@ int App::Main(const std::vector<std::string>& arguments, std::ostream& out, std:
             err << error << "\n";
             return kExitUsage;
         }
-    }
-    if (!line->headless) {
-        game::ScreensScene::DecodeSplashAhead();  // while the window and the renderer start
     }
     std::unique_ptr<engine::Backend> backend = MakeBackend(line->headless, &error);
     if (!backend) {

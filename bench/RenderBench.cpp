@@ -380,15 +380,18 @@ double MsSinceStart() { return std::chrono::duration<double, std::milli>(Clock::
 // A cold start as the game makes it: window, renderer, scene, frames at 60 a second until
 // the first is presented and until every waiting piece can be picked up.
 void MeasureStart() {
-    const testsupport::TempDataFolder data("render-bench");
+    // The stores open when the game first reads them, as in the game.
+    const testsupport::TempDataFolder data("render-bench", testsupport::TempDataFolder::Stores::Closed);
     engine::Application::SetTargetFrameRate(60);
+    // In the game's order.
+    engine::SdlBackend::PrepareProcess();
+    game::ScreensScene::DecodeSplashAhead();
     // The shipped settings, as the game starts with them: the start-up screens compare the
     // installed version with the configuration record's before play begins.
     if (std::string error; !engine::Settings::Load(engine::Application::contentPath() / "settings.json", &error)) {
         std::fprintf(stderr, "start-up without the shipped settings: %s\n", error.c_str());
     }
     {
-        game::ScreensScene::DecodeSplashAhead();  // as the game does
         std::string error;
         auto backend = engine::SdlBackend::Create(&error, kWidth, kHeight);
         if (!backend) {

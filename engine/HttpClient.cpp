@@ -25,9 +25,13 @@ struct Multi {
     }
 };
 
+Multi* gMulti = nullptr;
+
 Multi& TheMulti() {
-    static Multi* multi = new Multi();
-    return *multi;
+    if (gMulti == nullptr) {
+        gMulti = new Multi();
+    }
+    return *gMulti;
 }
 
 }  // namespace
@@ -169,10 +173,11 @@ float HttpRequest::downloadProgress() const {
 }
 
 void HttpClient::Poll() {
-    Multi& multi = TheMulti();
-    if (multi.inFlight == 0) {
+    // Until the first request, curl is not even started: the first frame has no use for it.
+    if (gMulti == nullptr || gMulti->inFlight == 0) {
         return;
     }
+    Multi& multi = *gMulti;
     int running = 0;
     if (curl_multi_perform(multi.handle, &running) != CURLM_OK) {
         Debug::LogError("the HTTP client could not move its transfers on");
@@ -190,6 +195,6 @@ void HttpClient::Poll() {
     }
 }
 
-std::size_t HttpClient::InFlight() { return TheMulti().inFlight; }
+std::size_t HttpClient::InFlight() { return gMulti != nullptr ? gMulti->inFlight : 0; }
 
 }  // namespace engine

@@ -323,8 +323,14 @@ SqliteStore::Verdict SqliteStore::ConfigureAndCheck(std::string* reason) {
     // SQLite's automatic checkpoint would sync the disk inside whichever write fills the
     // log, stalling that frame by 10-17 ms every few hundred moves; the log is folded in
     // when the app goes to the background instead (Checkpoint), or after many writes.
-    if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=NORMAL") ||
-        !Exec("PRAGMA wal_autocheckpoint=0") || !Exec(kCreateTable) || !PrepareStatements()) {
+    // A file made just now holds nothing a power cut could cost, so making it ready is not
+    // synced to the disk: on a first start those four syncs would stall the first frame,
+    // by tens of milliseconds each on a busy disk. A crash meanwhile leaves at worst a damaged
+    // empty file, which the next start moves aside.
+    const bool madeNow = PageCount() == 0;
+    if ((madeNow && !Exec("PRAGMA synchronous=OFF")) || !Exec("PRAGMA journal_mode=WAL") ||
+        !Exec("PRAGMA wal_autocheckpoint=0") || !Exec(kCreateTable) || !Exec("PRAGMA synchronous=NORMAL") ||
+        !PrepareStatements()) {
         return Failure(reason);
     }
     return Verdict::Usable;
@@ -405,6 +411,17 @@ void SqliteStore::MoveAside(const std::filesystem::path& file, const std::string
 }
 
 bool SqliteStore::Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+std::int64_t SqliteStore::PageCount() {
+    sqlite3_stmt* count = nullptr;
+    std::int64_t pages = -1;
+    if (sqlite3_prepare_v2(db_, "PRAGMA page_count", -1, &count, nullptr) == SQLITE_OK &&
+        sqlite3_step(count) == SQLITE_ROW) {
+        pages = sqlite3_column_int64(count, 0);
+    }
+    sqlite3_finalize(count);
+    return pages;
+}
 
 sqlite3_stmt* SqliteStore::Bound(Statement statement, std::string_view key) {
     sqlite3_stmt* prepared = statements_[statement];

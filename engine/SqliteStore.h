@@ -82,6 +82,7 @@ private:
     bool PrepareStatements();
     void MoveAside(const std::filesystem::path& file, const std::string& reason);
     bool Exec(const char* sql);
+    std::int64_t PageCount();  // -1 when it cannot be read
     sqlite3_stmt* Bound(Statement statement, std::string_view key);
     bool Write(std::string_view key, StoreWriteQueue::Change change);
     Outcome Apply(std::string_view key, const StoreWriteQueue::Change& change);

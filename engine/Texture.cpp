@@ -21,6 +21,28 @@ std::uint64_t NextTextureId() {
 
 SDL_Surface* AsSurface(void* surface) { return static_cast<SDL_Surface*>(surface); }
 
+struct DecodeHookSlot {
+    std::mutex mutex;
+    Texture::DecodeHook hook;
+};
+
+DecodeHookSlot& TheDecodeHook() {
+    static DecodeHookSlot slot;
+    return slot;
+}
+
+void RunDecodeHook(const std::filesystem::path& file) {
+    DecodeHookSlot& slot = TheDecodeHook();
+    Texture::DecodeHook hook;
+    {
+        const std::lock_guard lock(slot.mutex);
+        hook = slot.hook;
+    }
+    if (hook) {
+        hook(file);
+    }
+}
+
 // One pixel layout for every texture, whatever the file held, and the one the renderers
 // draw in (ARGB8888 on little-endian machines): an upload is then a plain copy.
 constexpr Uint32 kLayout = SDL_PIXELFORMAT_BGRA32;
@@ -167,18 +189,44 @@ std::shared_ptr<Texture> Texture::FromPixels(int width, int height, const std::v
     return std::shared_ptr<Texture>(new Texture(surface, width, height, {}));
 }
 
-void* Texture::PixelsLocked() const {
-    if (surface_ == nullptr && !file_.empty() && !failed_) {
-        std::string error;
-        surface_ = DecodeFile(file_, ImageSize{width_, height_}, &error);
-        if (surface_ == nullptr) {
-            failed_ = true;  // reported once; a damaged file stays damaged
-            Debug::LogError(error);
-        } else {
-            decodes_.fetch_add(1);
-            LearnOpacityLocked();
-        }
+void* Texture::PixelsLocked(std::unique_lock<std::mutex>& lock) const {
+    // One decode at a time per texture; whoever needs the pixels meanwhile waits for it.
+    decodeDone_.wait(lock, [this] { return !decoding_; });
+    if (surface_ != nullptr || file_.empty() || failed_) {
+        return surface_;
     }
+    // The decode runs without the lock: asking whether the pixels are there, or for a decode
+    // ahead, must never wait for a decode (the first frame asks that of the pictures its
+    // cover hides while they are being decoded).
+    decoding_ = true;
+    lock.unlock();
+    std::string error;
+    SDL_Surface* surface = nullptr;
+    bool opaque = false;
+    try {
+        RunDecodeHook(file_);
+        surface = DecodeFile(file_, ImageSize{width_, height_}, &error);
+        opaque = surface != nullptr && PixelsOpaque(surface, {0, 0, width_, height_});
+    } catch (...) {
+        // No memory for it: the caller hears of it, and nobody waits for this decode forever.
+        lock.lock();
+        decoding_ = false;
+        decodeDone_.notify_all();
+        throw;
+    }
+    lock.lock();
+    decoding_ = false;
+    decodeDone_.notify_all();
+    if (surface == nullptr) {
+        failed_ = true;  // reported once; a damaged file stays damaged
+        Debug::LogError(error);
+        return nullptr;
+    }
+    surface_ = surface;
+    opaque_ = opaque;
+    opacityKnown_ = true;
+    decodes_.fetch_add(1);
+    LearnOpacityLocked();
     return surface_;
 }
 
@@ -190,20 +238,24 @@ void Texture::LearnOpacityLocked() const {
     }
     for (Region& region : regions_) {
         if (region.opaque < 0) {
-            region.opaque = PixelsOpaque(surface, region.rect) ? 1 : 0;
+            // Inside an opaque picture every region is opaque: no second pass over a backdrop.
+            const PixelRect& r = region.rect;
+            const bool inside =
+                r.x >= 0 && r.y >= 0 && r.w > 0 && r.h > 0 && r.x + r.w <= width_ && r.y + r.h <= height_;
+            region.opaque = (opaque_ && inside) || PixelsOpaque(surface, r) ? 1 : 0;
         }
     }
 }
 
 void* Texture::nativeSurface() const {
-    const std::lock_guard lock(mutex_);
-    return PixelsLocked();
+    std::unique_lock lock(mutex_);
+    return PixelsLocked(lock);
 }
 
 bool Texture::opaque() const {
-    const std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     if (!opacityKnown_) {
-        PixelsLocked();
+        PixelsLocked(lock);
     }
     return opaque_;
 }
@@ -218,19 +270,20 @@ std::size_t Texture::WatchRegion(PixelRect region) {
 }
 
 bool Texture::RegionOpaque(std::size_t region) const {
-    const std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     if (region >= regions_.size()) {
         return false;
     }
     if (regions_[region].opaque < 0) {
-        PixelsLocked();
+        PixelsLocked(lock);
     }
     return regions_[region].opaque > 0;
 }
 
 void Texture::ReleasePixels() {
-    const std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     wantedAhead_ = false;
+    decodeDone_.wait(lock, [this] { return !decoding_; });  // else its pixels would come back
     if (!file_.empty()) {
         SDL_FreeSurface(AsSurface(surface_));
         surface_ = nullptr;
@@ -242,10 +295,16 @@ bool Texture::holdsPixels() const {
     return surface_ != nullptr;
 }
 
+void Texture::SetDecodeHook(DecodeHook hook) {
+    DecodeHookSlot& slot = TheDecodeHook();
+    const std::lock_guard lock(slot.mutex);
+    slot.hook = std::move(hook);
+}
+
 void Texture::DecodeAhead() {
     {
         const std::lock_guard lock(mutex_);
-        if (surface_ != nullptr || failed_ || wantedAhead_) {
+        if (surface_ != nullptr || failed_ || wantedAhead_ || decoding_) {
             return;
         }
         wantedAhead_ = true;
@@ -254,10 +313,10 @@ void Texture::DecodeAhead() {
 }
 
 void Texture::DecodeIfWantedAhead() const {
-    const std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     if (wantedAhead_) {
         wantedAhead_ = false;
-        PixelsLocked();
+        PixelsLocked(lock);
     }
 }
 
@@ -265,8 +324,8 @@ Color Texture::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) {
         return Color::Clear();
     }
-    const std::lock_guard lock(mutex_);
-    const auto* surface = AsSurface(PixelsLocked());
+    std::unique_lock lock(mutex_);
+    const auto* surface = AsSurface(PixelsLocked(lock));
     if (surface == nullptr) {
         return Color::Clear();
     }

@@ -6,12 +6,15 @@
 // ahead on a background thread (DecodeAhead). It may let go of them once uploaded and decodes
 // the file again if they are ever needed. The opacity of the whole picture and of every
 // region a sprite watches is worked out once, when the pixels are first decoded, and kept.
-// All of it may be called from any thread; pixels are decoded once however many ask at once.
+// All of it may be called from any thread; pixels are decoded once however many ask at once,
+// and only those that need the pixels wait for a decode under way.
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -67,12 +70,16 @@ public:
     void DecodeAhead();
     // How often the pixels have been decoded from the file.
     int decodeCount() const { return decodes_.load(); }
+    // For tests: runs on the decoding thread as each decode of a file begins (empty: none).
+    using DecodeHook = std::function<void(const std::filesystem::path& file)>;
+    static void SetDecodeHook(DecodeHook hook);
 
 private:
     friend class TextureDecodeQueue;
     Texture(void* surface, int width, int height, std::filesystem::path file);
-    // With mutex_ held: the pixels, decoded if need be.
-    void* PixelsLocked() const;
+    // With mutex_ held through `lock`: the pixels, decoded if need be (the lock is let go
+    // during the decode).
+    void* PixelsLocked(std::unique_lock<std::mutex>& lock) const;
     void LearnOpacityLocked() const;
     // What a background thread runs: decodes only if the texture is still wanted ahead.
     void DecodeIfWantedAhead() const;
@@ -83,6 +90,8 @@ private:
     };
 
     mutable std::mutex mutex_;
+    mutable std::condition_variable decodeDone_;
+    mutable bool decoding_ = false;  // a thread is decoding the file, without the lock
     mutable void* surface_;
     int width_;
     int height_;

@@ -226,7 +226,7 @@ TEST_F(SdlAudioTest, PlaysStopsAndMeasuresClips) {
     UseDriver("dummy");
     folder.Write("Ready", 1.5F);
     engine::SdlAudio audio;
-    ASSERT_TRUE(audio.isOpen());
+    ASSERT_TRUE(audio.Open());
 
     std::shared_ptr<AudioClip> clip = audio.LoadClip("Ready");
     ASSERT_NE(clip, nullptr);
@@ -256,11 +256,28 @@ TEST_F(SdlAudioTest, PlaysStopsAndMeasuresClips) {
     EXPECT_EQ(audio.LoadClip("Missing"), nullptr);
 }
 
+TEST_F(SdlAudioTest, AClipHeldBeforeTheDeviceOpensKeepsItsLengthAndPlaysWhenAsked) {
+    UseDriver("dummy");
+    folder.Write("Ready", 1.5F);
+    engine::SdlAudio audio;
+    std::shared_ptr<AudioClip> early = audio.LoadClip("Ready");
+    ASSERT_NE(early, nullptr);
+    EXPECT_FALSE(audio.isOpen());
+    EXPECT_NEAR(early->length(), 1.5F, 0.01F);
+    EXPECT_EQ(audio.LoadClip("Missing"), nullptr);
+
+    const int voice = audio.Play(*early, {});  // a sound before the device opened opens it
+    EXPECT_TRUE(audio.isOpen());
+    EXPECT_GE(voice, 0);
+    EXPECT_TRUE(audio.IsPlaying(voice));
+    EXPECT_EQ(audio.LoadClip("Ready"), early) << "the clip the game holds is the one that plays";
+}
+
 TEST_F(SdlAudioTest, BusyVoicesGiveWayToSoundsAtLeastAsImportant) {
     UseDriver("dummy");
     folder.Write("Countdown", 2.0F);
     engine::SdlAudio audio;
-    ASSERT_TRUE(audio.isOpen());
+    ASSERT_TRUE(audio.Open());
     std::shared_ptr<AudioClip> clip = audio.LoadClip("Countdown");
     ASSERT_NE(clip, nullptr);
 
@@ -293,9 +310,10 @@ TEST_F(SdlAudioTest, CarriesOnSilentlyWhenAudioCannotOpen) {
     UseDriver("no-such-driver");
     folder.Write("Gameover", 0.2F);
     engine::SdlAudio audio;
-    EXPECT_FALSE(audio.isOpen());
+    EXPECT_FALSE(audio.Open());
     std::shared_ptr<AudioClip> clip = audio.LoadClip("Gameover");
     ASSERT_NE(clip, nullptr);
+    EXPECT_NEAR(clip->length(), 0.2F, 0.01F) << "measured from its file all the same";
     EXPECT_EQ(audio.Play(*clip, {}), -1);
     EXPECT_FALSE(audio.IsPlaying(1));
     audio.Stop(1);

@@ -18,6 +18,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Scene.h"
 #include "engine/SecureStore.h"
+#include "engine/SqliteStore.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "tests/support/TempDataFolder.h"
 
@@ -61,6 +62,81 @@ void RunSql(const fs::path& file, const char* sql) {
     EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
 }
+
+// Counts the disk syncs SQLite asks for, through a file layer laid over the default one for
+// as long as it lives.
+class CountedSyncs {
+public:
+    CountedSyncs() : base_(sqlite3_vfs_find(nullptr)), vfs_(*base_) {
+        vfs_.zName = "counted-syncs";
+        vfs_.szOsFile = static_cast<int>(sizeof(File)) + base_->szOsFile;
+        vfs_.pAppData = this;
+        vfs_.xOpen = &OpenFile;
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~CountedSyncs() { sqlite3_vfs_unregister(&vfs_); }
+    CountedSyncs(const CountedSyncs&) = delete;
+    CountedSyncs& operator=(const CountedSyncs&) = delete;
+
+    int count() const { return syncs_; }
+
+private:
+    struct File {
+        sqlite3_file file;  // first: SQLite sees this
+        CountedSyncs* owner;
+    };
+    static sqlite3_file* Real(sqlite3_file* file) {
+        return reinterpret_cast<sqlite3_file*>(reinterpret_cast<File*>(file) + 1);
+    }
+
+    template <auto Method>
+    struct Forward;
+    template <class R, class... A, R (*sqlite3_io_methods::*Method)(sqlite3_file*, A...)>
+    struct Forward<Method> {
+        static R Call(sqlite3_file* file, A... args) { return (Real(file)->pMethods->*Method)(Real(file), args...); }
+    };
+
+    static int Sync(sqlite3_file* file, int flags) {
+        ++reinterpret_cast<File*>(file)->owner->syncs_;
+        return Real(file)->pMethods->xSync(Real(file), flags);
+    }
+
+    static int OpenFile(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+        auto* self = static_cast<CountedSyncs*>(vfs->pAppData);
+        auto* counted = reinterpret_cast<File*>(file);
+        counted->owner = self;
+        counted->file.pMethods = nullptr;
+        const int code = self->base_->xOpen(self->base_, name, Real(file), flags, outFlags);
+        if (Real(file)->pMethods != nullptr) {
+            self->methods_ = {Real(file)->pMethods->iVersion,
+                              &Forward<&sqlite3_io_methods::xClose>::Call,
+                              &Forward<&sqlite3_io_methods::xRead>::Call,
+                              &Forward<&sqlite3_io_methods::xWrite>::Call,
+                              &Forward<&sqlite3_io_methods::xTruncate>::Call,
+                              &Sync,
+                              &Forward<&sqlite3_io_methods::xFileSize>::Call,
+                              &Forward<&sqlite3_io_methods::xLock>::Call,
+                              &Forward<&sqlite3_io_methods::xUnlock>::Call,
+                              &Forward<&sqlite3_io_methods::xCheckReservedLock>::Call,
+                              &Forward<&sqlite3_io_methods::xFileControl>::Call,
+                              &Forward<&sqlite3_io_methods::xSectorSize>::Call,
+                              &Forward<&sqlite3_io_methods::xDeviceCharacteristics>::Call,
+                              &Forward<&sqlite3_io_methods::xShmMap>::Call,
+                              &Forward<&sqlite3_io_methods::xShmLock>::Call,
+                              &Forward<&sqlite3_io_methods::xShmBarrier>::Call,
+                              &Forward<&sqlite3_io_methods::xShmUnmap>::Call,
+                              &Forward<&sqlite3_io_methods::xFetch>::Call,
+                              &Forward<&sqlite3_io_methods::xUnfetch>::Call};
+            counted->file.pMethods = &self->methods_;
+        }
+        return code;
+    }
+
+    sqlite3_vfs* base_;
+    sqlite3_vfs vfs_;
+    sqlite3_io_methods methods_{};
+    int syncs_ = 0;
+};
 
 unsigned ModeOf(const fs::path& file) {
     struct stat info {};
@@ -287,6 +363,24 @@ TEST_F(PlayerPrefsTest, TheCredentialStoreIsOwnerOnlyEvenUnderALooseUmask) {
             EXPECT_EQ(ModeOf(root_ / name), 0600U) << name;
         }
     }
+}
+
+TEST_F(PlayerPrefsTest, AStoreMadeAtTheFirstStartWaitsForNoDiskButOneWithValuesSwitchesSafely) {
+    {
+        const CountedSyncs syncs;
+        engine::SqliteStore store("first start");
+        ASSERT_TRUE(store.Open(File()));
+        EXPECT_EQ(syncs.count(), 0) << "a fresh, empty file holds nothing a power cut could cost";
+        ASSERT_TRUE(store.WriteInt("bestScore", 4200));
+        EXPECT_EQ(syncs.count(), 0) << "a write is in the log, synced at the next checkpoint";
+    }
+    // A store with values in the old journal (an earlier version's) is switched with its syncs.
+    RunSql(File(), "PRAGMA journal_mode=DELETE");
+    const CountedSyncs syncs;
+    engine::SqliteStore store("later start");
+    ASSERT_TRUE(store.Open(File()));
+    EXPECT_GT(syncs.count(), 0);
+    EXPECT_EQ(store.ReadInt("bestScore"), 4200);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "engine/UIButton.h"
 #include "engine/UIImage.h"
 #include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/backend/sdl/SdlAudio.h"
 #include "engine/backend/sdl/SdlBackend.h"
 
 namespace {
@@ -190,7 +191,10 @@ TEST(RenderSdlBackendTest, StillFramesAreNeitherDrawnNorPresentedButACaptureGets
     engine::Scene scene(backend.get());
     int clicks = 0;
     BuildStill(scene, &clicks);
+    const auto& audio = dynamic_cast<const engine::SdlAudio&>(backend->Audio());
+    EXPECT_FALSE(audio.isOpen()) << "the first frame does not wait for the sound device";
     scene.RunFrames(10);
+    EXPECT_TRUE(audio.isOpen()) << "ready once the first frame is up";
     const std::uint64_t drawn = backend->sceneRenderer().drawnFrames();
     EXPECT_LT(drawn, 3U) << "a still scene is drawn once (and again for the window's first events)";
 
@@ -216,6 +220,18 @@ TEST(RenderSdlBackendTest, WithoutADisplayNoWindowOpensUnlessADriverWithoutOneIs
         const ScopedEnv asked("SDL_VIDEODRIVER", driver);
         std::string error;
         EXPECT_TRUE(engine::SdlBackend::Create(&error, 180, 320)) << driver << ": " << error;
+    }
+}
+
+TEST(RenderSdlBackendTest, WhatIsReadiedForAQuickStartIsGoneOnceTheWindowIsOpen) {
+    // Whatever the game starts later (a browser) inherits the environment: the user's own
+    // compose table stays theirs, and none is left behind where they had none.
+    for (const char* own : {static_cast<const char*>(nullptr), "/home/player/.XCompose"}) {
+        const ScopedEnv table("XCOMPOSEFILE", own);
+        engine::SdlBackend::PrepareProcess();
+        ASSERT_TRUE(OpenDummyWindow(90, 160));
+        const char* after = std::getenv("XCOMPOSEFILE");
+        EXPECT_EQ(after == nullptr ? std::string("(none)") : after, own == nullptr ? std::string("(none)") : own);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "engine/Application.h"
 #include "engine/AudioClip.h"
 #include "engine/Debug.h"
+#include "engine/StartupTimeline.h"
 
 namespace engine {
 
@@ -65,6 +66,7 @@ struct SdlAudio::Impl {
         bool mute = false;
     };
 
+    bool tried = false;  // to open the device
     bool open = false;
     int frequency = kFrequency;
     Uint16 format = AUDIO_S16SYS;
@@ -74,19 +76,27 @@ struct SdlAudio::Impl {
     int nextVoice = 1;
     std::uint64_t playCount = 0;
 
-    Impl() {
+    Impl() = default;
+
+    bool Open() {
+        if (tried) {
+            return open;
+        }
+        tried = true;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             Debug::Log(std::string("audio is off: ") + SDL_GetError());
-            return;
+            return false;
         }
         if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, kOutputChannels, kChunkSize) != 0) {
             Debug::Log(std::string("audio is off: ") + Mix_GetError());
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            return;
+            return false;
         }
         Mix_QuerySpec(&frequency, &format, &channelCount);
         channels.resize(static_cast<std::size_t>(Mix_AllocateChannels(kVoiceCount)));
         open = true;
+        StartupTimeline::Mark("audio open");
+        return true;
     }
 
     ~Impl() {
@@ -107,8 +117,10 @@ struct SdlAudio::Impl {
         return frameBytes > 0 ? static_cast<float>(chunk.alen) / static_cast<float>(frameBytes * frequency) : 0.0F;
     }
 
+    // The sound with its samples in the mixer's format; the device must be open.
     Sound* Load(const std::string& name) {
-        if (auto found = sounds.find(name); found != sounds.end()) {
+        auto found = sounds.find(name);
+        if (found != sounds.end() && found->second.chunk != nullptr) {
             return &found->second;
         }
         const std::filesystem::path file = SoundFile(name);
@@ -121,9 +133,41 @@ struct SdlAudio::Impl {
             Debug::LogError("sound " + name + " cannot be read from " + file.string() + ": " + Mix_GetError());
             return nullptr;
         }
+        if (found != sounds.end()) {
+            found->second.chunk = std::move(chunk);  // the clip described before the device opened
+            return &found->second;
+        }
         Sound sound;
         sound.clip = std::make_shared<AudioClip>(name, SecondsOf(*chunk));
         sound.chunk = std::move(chunk);
+        return &sounds.emplace(name, std::move(sound)).first->second;
+    }
+
+    // The sound's clip, its length read from the file, before the device is open: its
+    // samples are loaded when it first plays.
+    Sound* Describe(const std::string& name) {
+        if (auto found = sounds.find(name); found != sounds.end()) {
+            return &found->second;
+        }
+        const std::filesystem::path file = SoundFile(name);
+        if (!Exists(file)) {
+            Debug::LogError("sound " + name + " not found: " + file.string());
+            return nullptr;
+        }
+        SDL_AudioSpec spec{};
+        Uint8* samples = nullptr;
+        Uint32 bytes = 0;
+        if (SDL_LoadWAV(file.string().c_str(), &spec, &samples, &bytes) == nullptr) {
+            Debug::LogError("sound " + name + " cannot be read from " + file.string() + ": " + SDL_GetError());
+            return nullptr;
+        }
+        SDL_FreeWAV(samples);
+        const int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+        const float seconds = frameBytes > 0 && spec.freq > 0
+                                  ? static_cast<float>(bytes) / static_cast<float>(frameBytes * spec.freq)
+                                  : 0.0F;
+        Sound sound;
+        sound.clip = std::make_shared<AudioClip>(name, seconds);
         return &sounds.emplace(name, std::move(sound)).first->second;
     }
 
@@ -217,8 +261,10 @@ SdlAudio::~SdlAudio() = default;
 
 bool SdlAudio::isOpen() const { return impl_->open; }
 
+bool SdlAudio::Open() { return impl_->Open(); }
+
 int SdlAudio::Play(const AudioClip& clip, const VoiceParams& params) {
-    if (!impl_->open) {
+    if (!impl_->Open()) {
         return -1;
     }
     Impl::Sound* sound = impl_->Load(clip.name());
@@ -276,17 +322,8 @@ void SdlAudio::SetVolume(int voice, float volume) {
 }
 
 std::shared_ptr<AudioClip> SdlAudio::LoadClip(const std::string& name) {
-    if (!impl_->open) {
-        // Nothing will play, but the game still holds its clips; a missing file is still
-        // worth a message.
-        const std::filesystem::path file = SoundFile(name);
-        if (!Exists(file)) {
-            Debug::LogError("sound " + name + " not found: " + file.string());
-            return nullptr;
-        }
-        return std::make_shared<AudioClip>(name, 0.0F);
-    }
-    Impl::Sound* sound = impl_->Load(name);
+    // Before the device opens (or when it cannot), the game still holds its clips.
+    Impl::Sound* sound = impl_->open ? impl_->Load(name) : impl_->Describe(name);
     return sound != nullptr ? sound->clip : nullptr;
 }
 

@@ -2,8 +2,10 @@
 // chunks and kept by name; a clip played at another pitch is resampled once per pitch and
 // kept too. Voices are mixer channels (32 of them); when all are busy the least important
 // voice (highest priority number, then the oldest) gives way to a sound at least as
-// important. When audio cannot open (no driver, no device) it says so once in the log and
-// every call is silent.
+// important. The device opens when asked (the back end asks once the first frame is up,
+// since opening it can take longer than the rest of the start) or with the first sound;
+// until then clips are only described from their files. When audio cannot open (no driver,
+// no device) it says so once in the log and every call is silent.
 #pragma once
 
 #include <memory>
@@ -23,6 +25,8 @@ public:
     SdlAudio& operator=(const SdlAudio&) = delete;
 
     bool isOpen() const;
+    // Opens the device unless that was tried before; answers whether it is open.
+    bool Open();
 
     int Play(const AudioClip& clip, const VoiceParams& params) override;
     void Stop(int voice) override;

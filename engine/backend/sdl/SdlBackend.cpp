@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <iterator>
 #include <string_view>
 #include <system_error>
@@ -16,6 +17,7 @@
 #include "engine/ScreenCapture.h"
 #include "engine/StartupTimeline.h"
 #include "engine/backend/sdl/SdlAudio.h"
+#include "engine/backend/sdl/SdlFramebufferPrefault.h"
 
 namespace engine {
 
@@ -27,6 +29,13 @@ constexpr int kFallbackWindowHeight = 720;
 constexpr std::string_view kSoftwareGl[] = {"llvmpipe", "softpipe", "swrast"};
 
 std::string Failure(const char* what) { return std::string(what) + " failed: " + SDL_GetError(); }
+
+// SDL's X11 video opens an input method, and libX11's own one parses the locale's whole
+// compose table (thousands of lines, read a character at a time): most of SDL_Init on X. The
+// game takes no typed text, so SDL_Init is pointed at an empty table unless the user named
+// one of their own.
+constexpr const char* kComposeTable = "XCOMPOSEFILE";
+bool gComposeTableSkipped = false;
 
 bool AskedFor(const char* variable, const std::string& name) {
     const char* value = SDL_getenv(variable);
@@ -90,6 +99,12 @@ bool IsSoftwareOpenGl(const std::string& glRenderer) {
 
 std::unique_ptr<Backend> CreateSdlBackend(std::string* error) { return SdlBackend::Create(error); }
 
+void SdlBackend::PrepareProcess() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    gComposeTableSkipped = std::getenv(kComposeTable) == nullptr && setenv(kComposeTable, "/dev/null", 0) == 0;
+#endif
+}
+
 std::unique_ptr<SdlBackend> SdlBackend::Create(std::string* error, int windowWidth, int windowHeight) {
     std::unique_ptr<SdlBackend> backend(new SdlBackend());
     std::string reason;
@@ -106,7 +121,14 @@ bool SdlBackend::Open(std::string* error, int windowWidth, int windowHeight) {
     // Touches arrive as touches; mouse clicks must not come back as fake fingers.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    const bool started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
+    if (gComposeTableSkipped) {
+        // What the game starts later (a browser) keeps the usual table. Removing a variable
+        // frees nothing that a thread reading the environment could still be looking at.
+        unsetenv(kComposeTable);
+        gComposeTableSkipped = false;
+    }
+    if (!started) {
         *error = Failure("SDL_Init");
         return false;
     }
@@ -156,10 +178,16 @@ bool SdlBackend::Open(std::string* error, int windowWidth, int windowHeight) {
         dpi_ = diagonal;
     }
     UpdateDrawableSize();
+    if (software_) {
+        // The software renderer draws straight into the window's surface.
+        if (const SDL_Surface* surface = SDL_GetWindowSurface(window_); surface != nullptr) {
+            prefault_ = std::make_unique<SdlFramebufferPrefault>(
+                surface->pixels, static_cast<std::size_t>(surface->pitch) * static_cast<std::size_t>(surface->h));
+        }
+    }
     scene_ = std::make_unique<SdlSceneRenderer>(renderer_, /*releasePixels=*/true);
     StartupTimeline::Mark("renderer ready");
-    audio_ = std::make_unique<SdlAudio>();
-    StartupTimeline::Mark("audio open");
+    audio_ = std::make_unique<SdlAudio>();  // opened once the first frame is up
     return true;
 }
 
@@ -211,6 +239,7 @@ std::string SdlBackend::CreateRenderer() {
 }
 
 SdlBackend::~SdlBackend() {
+    prefault_.reset();
     audio_.reset();
     capturedFrame_.reset();
     scene_.reset();
@@ -378,6 +407,7 @@ void SdlBackend::Render(Scene& scene) {
     if (!capturesThisFrame_.empty()) {
         scene_->Invalidate();  // the capture reads the pixels this frame draws
     }
+    prefault_.reset();
     presented_ = scene_->Draw(scene);
     if (!presented_) {
         return;  // the window still shows this very frame
@@ -390,6 +420,12 @@ void SdlBackend::Render(Scene& scene) {
         }
     }
     SDL_RenderPresent(renderer_);
+    if (scene_->drawnFrames() == 1) {
+        StartupTimeline::Mark("first present");
+    }
+    // Nothing plays before the first frame; the device opens now, unless a sound already
+    // asked for it.
+    audio_->Open();
 }
 
 void SdlBackend::EndFrame(Scene& /*scene*/) {

@@ -24,12 +24,18 @@ union SDL_Event;
 namespace engine {
 
 class AudioDevice;
+class SdlAudio;
+class SdlFramebufferPrefault;
 
 class SdlBackend : public Backend, public EventQueue {
 public:
     // A window of the given size, or sized to the display when 0. Null with the reason in
     // *error when SDL has no display to open a window on.
     static std::unique_ptr<SdlBackend> Create(std::string* error, int windowWidth = 0, int windowHeight = 0);
+    // Called first in main, before any thread starts (the environment must not change while
+    // another thread may read it): readies the process for a quicker SDL_Init on X, which
+    // then undoes it.
+    static void PrepareProcess();
     ~SdlBackend() override;
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
@@ -99,7 +105,8 @@ private:
     std::vector<std::filesystem::path> pendingCaptures_;
     std::vector<std::filesystem::path> capturesThisFrame_;
     std::vector<std::int64_t> vibrations_;
-    std::unique_ptr<AudioDevice> audio_;
+    std::unique_ptr<SdlAudio> audio_;
+    std::unique_ptr<SdlFramebufferPrefault> prefault_;  // until the first frame is drawn
     std::unique_ptr<SdlSceneRenderer> scene_;
     SdlImageIO::SurfacePtr capturedFrame_;  // read back for this frame's captures
 };

@@ -6,8 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +48,46 @@ engine::SpritePtr SoftSquare() {
     return std::make_shared<engine::Sprite>("soft", engine::Texture::FromPixels(kSize, kSize, rgba),
                                             engine::PixelRect{0, 0, kSize, kSize}, Vector2{0.5F, 0.5F}, 16.0F);
 }
+
+// Holds the decode of one file on its thread until Release, as a big sheet's decode takes a
+// while; a thread that waits for it shows as a decode held past its time.
+class HeldDecode {
+public:
+    explicit HeldDecode(fs::path file) : file_(std::move(file)) {
+        engine::Texture::SetDecodeHook([this](const fs::path& decoding) {
+            if (decoding == file_ && !startedAlready_.exchange(true)) {
+                started_.set_value();
+                releasedInTime_ = released_.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+            }
+        });
+    }
+    ~HeldDecode() {
+        engine::Texture::SetDecodeHook({});
+        Release();
+        engine::TextureDecodeQueue::WaitIdle();
+    }
+    HeldDecode(const HeldDecode&) = delete;
+    HeldDecode& operator=(const HeldDecode&) = delete;
+
+    void WaitUntilStarted() { startedFuture_.wait(); }
+    void Release() {
+        if (!releasedAlready_) {
+            releasedPromise_.set_value();
+            releasedAlready_ = true;
+        }
+    }
+    bool releasedInTime() const { return releasedInTime_; }
+
+private:
+    fs::path file_;
+    std::promise<void> started_;
+    std::future<void> startedFuture_ = started_.get_future();
+    std::promise<void> releasedPromise_;
+    std::shared_future<void> released_ = releasedPromise_.get_future().share();
+    bool releasedAlready_ = false;
+    std::atomic<bool> startedAlready_{false};
+    std::atomic<bool> releasedInTime_{false};
+};
 
 // A renderer drawing into a surface of its own.
 struct Target {
@@ -306,6 +349,31 @@ TEST_F(SdlSceneRendererTest, WhatAnOpaqueCoverHidesIsDecodedAheadAndDrawnWhenThe
     EXPECT_EQ(target.scene->uploadedTextureCount(), 3U);
     const std::vector<std::uint32_t> partly = target.Pixels();
     EXPECT_NE(partly[kWidth * kHeight / 2], partly[kWidth * kHeight / 2 + kWidth - 1]);
+}
+
+TEST_F(SdlSceneRendererTest, TheFirstFrameWaitsForNoDecodeOfWhatItsCoverHides) {
+    // The game's first frame: the splash over a board whose sheets are still being decoded.
+    const fs::path file = fs::path(::testing::TempDir()) / ("beneath-" + std::to_string(getpid()) + ".png");
+    fs::copy_file(fs::path(BP_TEST_DATA_DIR) / "engine" / "sprites" / "TestSheet.png", file,
+                  fs::copy_options::overwrite_existing);
+    HeldDecode held(file);
+    const std::shared_ptr<engine::Texture> beneath = AddSheetSprite(file, {32, 0, 32, 32}, 0, 2.0F)->sprite->texture();
+    engine::SpriteRenderer* cover = AddSheetSprite(0, 5, 20.0F);
+    beneath->DecodeAhead();
+    held.WaitUntilStarted();
+
+    ASSERT_TRUE(target.scene->Draw(scene));
+    EXPECT_FALSE(beneath->holdsPixels()) << "the frame was drawn while the decode beneath was under way";
+    held.Release();
+    engine::TextureDecodeQueue::WaitIdle();
+    EXPECT_TRUE(held.releasedInTime()) << "nothing waited for the decode beneath";
+    EXPECT_EQ(beneath->decodeCount(), 1);
+
+    cover->gameObject().SetActive(false);
+    ASSERT_TRUE(target.scene->Draw(scene));
+    EXPECT_EQ(beneath->decodeCount(), 1);
+    EXPECT_EQ(target.Pixels(), FreshPixels());
+    fs::remove(file);
 }
 
 TEST_F(SdlSceneRendererTest, ABigPictureNotDrawnForAWhileIsGivenBackAndDrawsTheSameWhenShownAgain) {
