@@ -168,7 +168,8 @@ bool SdlSceneDrawer::Visible(const Quad& quad) const {
 }
 
 void SdlSceneDrawer::AddPicture(const SdlPicture& picture, const PixelBox& region, const Quad& quad, Color tint,
-                                bool opaqueRegion, const void* owner, bool nearest, const Sprite* sprite) {
+                                bool opaqueRegion, const void* owner, bool nearest, const Sprite* sprite,
+                                bool particle) {
     // A sprite's picture may wait for its upload until the frame is known to show it.
     if ((picture.texture == nullptr && sprite == nullptr) || tint.a <= 0.0F || !Visible(quad)) {
         return;
@@ -183,6 +184,7 @@ void SdlSceneDrawer::AddPicture(const SdlPicture& picture, const PixelBox& regio
     command.owner = owner;
     command.nearest = nearest;
     command.sprite = sprite;
+    command.particle = particle;
     out_->push_back(command);
 }
 
@@ -240,7 +242,7 @@ void SdlSceneDrawer::ListParticles(const ParticleSystem& system) {
         AddPicture(*picture, region,
                    {anchor.x - width * 0.5F, anchor.y - height * 0.5F, width, height, width * 0.5F, height * 0.5F,
                     -particle.rotation},
-                   tint, false, nullptr, software_, sprite);
+                   tint, false, nullptr, software_, sprite, true);
     }
 }
 

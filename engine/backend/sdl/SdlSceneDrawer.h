@@ -73,7 +73,7 @@ private:
     void ListText(const SdlTextCache::Text& text, Vector2 anchor, float anchorX, float angle, float alpha);
     void DeferText(const PendingText& text);
     void AddPicture(const SdlPicture& picture, const PixelBox& region, const Quad& quad, Color tint, bool opaqueRegion,
-                    const void* owner, bool nearest = false, const Sprite* sprite = nullptr);
+                    const void* owner, bool nearest = false, const Sprite* sprite = nullptr, bool particle = false);
     bool Visible(const Quad& quad) const;
 
     Vector2 WorldToSdl(Vector3 world) const;
