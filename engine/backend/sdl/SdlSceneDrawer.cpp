@@ -53,6 +53,8 @@ const Camera* SdlSceneDrawer::List(const Scene& scene, int outputWidth, int outp
     pendingTexts_.clear();
     out_ = &out;
     frame_ = frame;
+    lastLabelScales_.swap(labelScales_);
+    labelScales_.clear();
     outputHeight_ = outputHeight;
     view_ = Camera::GameView(outputWidth, outputHeight);
     const Camera* camera = nullptr;
@@ -246,19 +248,31 @@ void SdlSceneDrawer::ListParticles(const ParticleSystem& system) {
     }
 }
 
+float SdlSceneDrawer::RenderScale(const void* owner, float scale) {
+    labelScales_.emplace_back(owner, scale);
+    const auto last = std::find_if(lastLabelScales_.begin(), lastLabelScales_.end(),
+                                   [owner](const auto& seen) { return seen.first == owner; });
+    // Growing or shrinking: rendered once at its own size and drawn scaled, instead of a new
+    // picture (and a font opened) for every size it passes through.
+    constexpr float kSteady = 1e-4F;
+    return last != lastLabelScales_.end() && std::fabs(last->second - scale) > kSteady ? 1.0F : scale;
+}
+
 void SdlSceneDrawer::ListLabel(const TextLabel& label) {
     if (label.text.empty() || label.fontSize <= 0.0F) {
         return;
     }
     const Transform& t = label.transform();
-    const Vector3 scale = t.lossyScale();
-    const float pixelSize = label.fontSize / kCapHeightPerEm * worldPixelsPerUnit_ * std::fabs(scale.y);
+    const float scale = std::fabs(t.lossyScale().y);
+    const float rendered = RenderScale(&label, scale);
+    const float pixelSize = label.fontSize / kCapHeightPerEm * worldPixelsPerUnit_ * rendered;
     DeferText({&label,
                {label.text, pixelSize, 0, label.bold, label.alignment, label.color, label.outlineColor},
                WorldToSdl(t.position()),
                AlignFactor(label.alignment),
                -t.rotationZ(),
-               label.color.a});
+               label.color.a,
+               scale / rendered});
 }
 
 void SdlSceneDrawer::DeferText(const PendingText& text) {
@@ -282,29 +296,30 @@ void SdlSceneDrawer::SetTexts(DrawList& list) {
         }
         const PendingText& pending = pendingTexts_[command.serial];
         if (const SdlTextCache::Text* text = texts_.TextFor(pending.owner, pending.request, frame_)) {
-            ListText(*text, pending.anchor, pending.anchorX, pending.angle, pending.alpha);
+            ListText(*text, pending.anchor, pending.anchorX, pending.angle, pending.alpha, pending.drawScale);
         }
     }
     out_ = nullptr;
     list.swap(withTexts_);
 }
 
-void SdlSceneDrawer::ListText(const SdlTextCache::Text& text, Vector2 anchor, float anchorX, float angle, float alpha) {
+void SdlSceneDrawer::ListText(const SdlTextCache::Text& text, Vector2 anchor, float anchorX, float angle, float alpha,
+                              float drawScale) {
     // Whole pixels, so the glyphs land on the pixel grid as they were rendered. An outline
     // widens the picture by its width on every side.
     const auto pad = static_cast<float>(text.outline);
     const auto width = static_cast<float>(text.width);
     const auto height = static_cast<float>(text.height);
-    const float pivotX = std::round(anchorX * width) + pad;
-    const float pivotY = std::round(height * 0.5F) + pad;
+    const float pivotX = (std::round(anchorX * width) + pad) * drawScale;
+    const float pivotY = (std::round(height * 0.5F) + pad) * drawScale;
     const float left = std::round(anchor.x) - pivotX;
     const float top = std::round(anchor.y) - pivotY;
     for (const SdlTextCache::Piece& piece : text.pieces) {
         const PixelBox& r = piece.region;
-        const float w = r.w > 0 ? static_cast<float>(r.w) : width + 2.0F * pad;
-        const float h = r.w > 0 ? static_cast<float>(r.h) : height + 2.0F * pad;
-        const auto dx = static_cast<float>(piece.x);
-        const auto dy = static_cast<float>(piece.y);
+        const float w = (r.w > 0 ? static_cast<float>(r.w) : width + 2.0F * pad) * drawScale;
+        const float h = (r.w > 0 ? static_cast<float>(r.h) : height + 2.0F * pad) * drawScale;
+        const float dx = static_cast<float>(piece.x) * drawScale;
+        const float dy = static_cast<float>(piece.y) * drawScale;
         // Every piece turns about the text's own turning point.
         AddPicture(*piece.picture, r, {left + dx, top + dy, w, h, pivotX - dx, pivotY - dy, angle},
                    Color{1.0F, 1.0F, 1.0F, alpha}, false, nullptr);

@@ -251,14 +251,18 @@ TEST_F(SdlSceneRendererTest, ACountingScoreMakesNoNewTextPictures) {
 
 TEST_F(SdlSceneRendererTest, ADigitTextGrowingInSizeKeepsNoAtlasPerSize) {
     engine::TextLabel* popup = AddLabel("+12");
+    const std::uint64_t rendered = target.scene->renderedTexts();
     for (int i = 0; i <= 20; ++i) {
         const float scale = 1.0F + 0.1F * static_cast<float>(i);  // a new pixel size every frame
         popup->transform().SetLocalScale({scale, scale, 1.0F});
         ASSERT_TRUE(target.scene->Draw(scene));
     }
     EXPECT_EQ(target.scene->textAtlasCount(), 0U);
+    EXPECT_LE(target.scene->renderedTexts() - rendered, 1U) << "while it grows, one picture is drawn scaled";
 
-    // Once its size holds, a change of its digits is set from an atlas of that one size.
+    // Once its size holds, it is rendered at that size, and a change of its digits is set
+    // from an atlas of that one size.
+    ASSERT_TRUE(target.scene->Draw(scene));
     popup->text = "+48";
     ASSERT_TRUE(target.scene->Draw(scene));
     EXPECT_EQ(target.scene->textAtlasCount(), 1U);
