@@ -252,10 +252,12 @@ float SdlSceneDrawer::RenderScale(const void* owner, float scale) {
     labelScales_.emplace_back(owner, scale);
     const auto last = std::find_if(lastLabelScales_.begin(), lastLabelScales_.end(),
                                    [owner](const auto& seen) { return seen.first == owner; });
-    // Growing or shrinking: rendered once at its own size and drawn scaled, instead of a new
-    // picture (and a font opened) for every size it passes through.
+    // Growing or shrinking (or just shown at a scale of its own, as a popping text starts):
+    // rendered once at its own size and drawn scaled, instead of a new picture (and a font
+    // opened) for every size it passes through. Once its scale holds it is rendered at it.
     constexpr float kSteady = 1e-4F;
-    return last != lastLabelScales_.end() && std::fabs(last->second - scale) > kSteady ? 1.0F : scale;
+    const float since = last != lastLabelScales_.end() ? last->second : 1.0F;
+    return std::fabs(since - scale) > kSteady ? 1.0F : scale;
 }
 
 void SdlSceneDrawer::ListLabel(const TextLabel& label) {

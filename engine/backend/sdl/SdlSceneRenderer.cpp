@@ -104,6 +104,7 @@ bool SdlSceneRenderer::Draw(const Scene& scene) {
         textures_->DropUnused(frame_);
     }
     if (unchanged) {
+        texts_->BuildAtlasAhead(frame_);  // the time this frame did not need
         return false;
     }
     UploadShown();
