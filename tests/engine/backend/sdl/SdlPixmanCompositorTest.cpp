@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "engine/Scene.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Texture.h"
+#include "engine/TextureDecodeQueue.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/backend/sdl/SdlImageIO.h"
 #include "engine/backend/sdl/SdlPixmanCompositor.h"
@@ -59,13 +61,13 @@ engine::SpritePtr Part(const std::shared_ptr<engine::Texture>& sheet, int index)
 
 // SDL's software renderer on a window of the dummy video driver, as the game's window has it.
 struct Window {
-    Window() {
+    explicit Window(bool releasePixels = false) {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         SDL_InitSubSystem(SDL_INIT_VIDEO);
         window = SDL_CreateWindow("compositor", 0, 0, kWidth, kHeight, 0);
         renderer = window != nullptr ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
         if (renderer != nullptr) {
-            scene = std::make_unique<engine::SdlSceneRenderer>(renderer);
+            scene = std::make_unique<engine::SdlSceneRenderer>(renderer, releasePixels);
         }
     }
     ~Window() {
@@ -202,6 +204,32 @@ TEST_F(SdlPixmanCompositorTest, ParticlesLookAsSdlDrawsThemThroughABurstsWholeLi
         EXPECT_LE(total / seen, 3.0) << "frame " << frame;
     }
     EXPECT_GT(window.scene->compositorBytes(), 0U) << "the particles went through pixman";
+}
+
+TEST_F(SdlPixmanCompositorTest, ASheetUploadedWithoutItsCopyComesBackThroughADecodeAndGoesAgain) {
+    // The window's renderer lets a sheet's pixels go once uploaded. Here a sprite uploads the
+    // sheet before any particle asks for its copy.
+    Window releasing(true);
+    ASSERT_TRUE(releasing.scene);
+    const auto file =
+        engine::Texture::Open(std::filesystem::path(BP_TEST_DATA_DIR) / "engine" / "sprites" / "TestSheet.png");
+    ASSERT_TRUE(file);
+    const auto part =
+        std::make_shared<engine::Sprite>("part", file, engine::PixelRect{0, 0, 32, 32}, Vector2{0.5F, 0.5F}, 32.0F);
+    auto* sprite = scene.CreateGameObject("sprite")->AddComponent<engine::SpriteRenderer>();
+    sprite->sprite = part;
+    sprite->sortingOrder = 0;
+    engine::ParticleSystem* burst = AddBurst({0.0F, 0.0F}, 0, false);
+    burst->sprite = part;
+    burst->Emit(4);
+
+    ASSERT_TRUE(releasing.scene->Draw(scene));
+    EXPECT_EQ(releasing.scene->compositorBytes(), 0U) << "drawn by SDL while the pixels come back";
+    engine::TextureDecodeQueue::WaitIdle();
+    releasing.scene->Invalidate();
+    ASSERT_TRUE(releasing.scene->Draw(scene));
+    EXPECT_GT(releasing.scene->compositorBytes(), 0U);
+    EXPECT_FALSE(file->holdsPixels()) << "the pixels go again once the copy is taken";
 }
 
 TEST(SdlPremultipliedSpritesTest, TintedCopiesStayWithinTheirBoundAndGoWithTheirTexture) {
