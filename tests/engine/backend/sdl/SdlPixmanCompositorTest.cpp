@@ -1,6 +1,7 @@
 // Particles composited with pixman onto a software window's surface look as SDL's own blitter
 // draws them: the same places, turns, tints, fades and clipping, in the same order among
-// SDL's draws, read back as a screenshot reads the frame.
+// SDL's draws, read back as a screenshot reads the frame. Built only where pixman is.
+#if BP_HAVE_PIXMAN
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -117,9 +118,6 @@ int ChannelDifference(std::uint32_t a, std::uint32_t b) {
 class SdlPixmanCompositorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!engine::SdlPixmanCompositor::Built()) {
-            GTEST_SKIP() << "built without pixman";
-        }
         ASSERT_TRUE(window.scene) << SDL_GetError();
         engine::Random::Seed(7);
         scene.CreateGameObject("Main Camera")->AddComponent<engine::Camera>()->backgroundColor =
@@ -233,9 +231,6 @@ TEST_F(SdlPixmanCompositorTest, ASheetUploadedWithoutItsCopyComesBackThroughADec
 }
 
 TEST(SdlPremultipliedSpritesTest, TintedCopiesStayWithinTheirBoundAndGoWithTheirTexture) {
-    if (!engine::SdlPixmanCompositor::Built()) {
-        GTEST_SKIP() << "built without pixman";
-    }
     engine::SdlPremultipliedSprites sprites;
     auto sheet = EffectSheet();
     ASSERT_TRUE(sprites.Keep(sheet));
@@ -264,3 +259,5 @@ TEST(SdlPremultipliedSpritesTest, TintedCopiesStayWithinTheirBoundAndGoWithTheir
 }
 
 }  // namespace
+
+#endif  // BP_HAVE_PIXMAN
