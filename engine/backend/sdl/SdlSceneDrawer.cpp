@@ -274,7 +274,7 @@ void SdlSceneDrawer::ListLabel(const TextLabel& label) {
                AlignFactor(label.alignment),
                -t.rotationZ(),
                label.color.a,
-               scale / rendered});
+               rendered > 0.0F ? scale / rendered : 0.0F});
 }
 
 void SdlSceneDrawer::DeferText(const PendingText& text) {
