@@ -88,6 +88,7 @@ struct Window {
         EXPECT_TRUE(frame) << error;
         std::vector<std::uint32_t> pixels;
         if (frame) {
+            pixels.reserve(static_cast<std::size_t>(frame->w) * static_cast<std::size_t>(frame->h));
             for (int y = 0; y < frame->h; ++y) {
                 const auto* row = reinterpret_cast<const std::uint8_t*>(frame->pixels) +
                                   static_cast<std::ptrdiff_t>(y) * frame->pitch;
@@ -202,6 +203,24 @@ TEST_F(SdlPixmanCompositorTest, ParticlesLookAsSdlDrawsThemThroughABurstsWholeLi
         EXPECT_LE(total / seen, 3.0) << "frame " << frame;
     }
     EXPECT_GT(window.scene->compositorBytes(), 0U) << "the particles went through pixman";
+}
+
+TEST_F(SdlPixmanCompositorTest, AfterTheWindowIsResizedParticlesGoOntoItsNewSurface) {
+    AddBurst({0.0F, 0.0F}, 0, false);
+    scene.RunFrames(4);
+    window.Frame(scene, true);
+    // The old surface is freed with the resize: drawing on it would be a write after free.
+    SDL_SetWindowSize(window.window, kWidth / 2, kHeight / 2);
+    scene.RunFrames(2);
+    const std::vector<std::uint32_t> bySdl = window.Frame(scene, false);
+    const std::vector<std::uint32_t> byPixman = window.Frame(scene, true);
+    ASSERT_EQ(bySdl.size(), static_cast<std::size_t>(kWidth / 2 * kHeight / 2));
+    ASSERT_EQ(byPixman.size(), bySdl.size());
+    int worst = 0;
+    for (std::size_t i = 0; i < bySdl.size(); ++i) {
+        worst = std::max(worst, ChannelDifference(bySdl[i], byPixman[i]));
+    }
+    EXPECT_LE(worst, 24);
 }
 
 TEST_F(SdlPixmanCompositorTest, ASheetUploadedWithoutItsCopyComesBackThroughADecodeAndGoesAgain) {
