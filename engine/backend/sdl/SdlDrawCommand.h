@@ -54,6 +54,7 @@ struct DrawCommand {
     Op op = Op::Picture;
     bool opaqueRegion = false;            // the source region has no transparent pixel
     bool nearest = false;                 // scaled without filtering (small, short-lived pictures)
+    bool particle = false;                // one particle of a burst
     const SdlPicture* picture = nullptr;  // valid for the frame the command is made in
     std::uint64_t serial = 0;
     PixelBox region;  // of the picture; w = 0 for the whole picture
@@ -68,7 +69,7 @@ struct DrawCommand {
     bool SameAs(const DrawCommand& other) const {
         return op == other.op && serial == other.serial && region == other.region && quad == other.quad &&
                tint.r == other.tint.r && tint.g == other.tint.g && tint.b == other.tint.b && tint.a == other.tint.a &&
-               nearest == other.nearest && owner == other.owner;
+               nearest == other.nearest && particle == other.particle && owner == other.owner;
     }
 };
 

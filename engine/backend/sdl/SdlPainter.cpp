@@ -30,7 +30,11 @@ void Copy(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* region, 
 }  // namespace
 
 SdlPainter::SdlPainter(SDL_Renderer* renderer, bool software)
-    : renderer_(renderer), software_(software), base_(renderer), top_(renderer) {}
+    : renderer_(renderer), software_(software), base_(renderer), top_(renderer) {
+    if (software_ && SdlPixmanCompositor::Built()) {
+        compositor_ = std::make_unique<SdlPixmanCompositor>(renderer_);
+    }
+}
 
 SdlPainter::~SdlPainter() {
     for (auto& [owner, prepared] : prepared_) {
@@ -62,6 +66,7 @@ void SdlPainter::Paint(const DrawList& list, Color background, const SDL_Rect& c
     if (software_) {
         KeepLayers(list, background, clip, outputWidth, outputHeight);
     }
+    compositorReady_ = compositing_ && compositor_ && compositor_->Begin(clip);
     SDL_RenderSetClipRect(renderer_, &clip);
     const SdlLayer* layer = top_.count() > 0 ? &top_ : base_.count() > 0 ? &base_ : nullptr;
     std::size_t first = 0;
@@ -76,6 +81,7 @@ void SdlPainter::Paint(const DrawList& list, Color background, const SDL_Rect& c
     for (std::size_t i = first; i < list.size(); ++i) {
         Run(list[i]);
     }
+    compositorReady_ = false;
     SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
@@ -133,6 +139,9 @@ void SdlPainter::Run(const DrawCommand& command) {
         return;
     }
     const SdlPicture& picture = *command.picture;
+    if (compositorReady_ && SdlPixmanCompositor::Takes(command) && compositor_->Draw(command)) {
+        return;
+    }
     const PixelBox& r = command.region;
     const SDL_Rect source = r.w > 0 ? SDL_Rect{r.x, r.y, r.w, r.h} : SDL_Rect{0, 0, picture.width, picture.height};
     const bool opaque = command.opaqueRegion || picture.opaque;
@@ -250,7 +259,16 @@ void SdlPainter::FillRect(const Quad& quad, Color color) {
     SDL_RenderFillRectF(renderer_, &rect);
 }
 
+void SdlPainter::BeforeUpload(const DrawCommand& command) {
+    if (compositor_) {
+        compositor_->BeforeUpload(command);
+    }
+}
+
 void SdlPainter::DropStale(std::uint64_t frame) {
+    if (compositor_) {
+        compositor_->DropExpired();
+    }
     for (auto it = prepared_.begin(); it != prepared_.end();) {
         if (frame - it->second.lastUsed > kStaleAfterFrames) {
             Forget(it->second);

@@ -11,11 +11,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 
 #include "engine/Math.h"
 #include "engine/backend/sdl/SdlDrawCommand.h"
 #include "engine/backend/sdl/SdlLayer.h"
+#include "engine/backend/sdl/SdlPixmanCompositor.h"
 
 struct SDL_Renderer;
 struct SDL_Rect;
@@ -42,6 +44,11 @@ public:
                std::uint64_t frame);
     // Forgets kept pictures not drawn for a while.
     void DropStale(std::uint64_t frame);
+    // Called before a command's picture is first uploaded, while its pixels are still there.
+    void BeforeUpload(const DrawCommand& command);
+    // Particles go through pixman onto a software window's surface (the default) or SDL.
+    void SetCompositing(bool enabled) { compositing_ = enabled; }
+    std::size_t compositorBytes() const { return compositor_ ? compositor_->cachedBytes() : 0; }
     // Forgets the layer and the kept pictures: what render targets held is lost.
     void DropTargets();
 
@@ -87,6 +94,9 @@ private:
 
     SDL_Renderer* renderer_;
     bool software_;
+    std::unique_ptr<SdlPixmanCompositor> compositor_;  // software renderer only
+    bool compositing_ = true;
+    bool compositorReady_ = false;  // for the window draws of the frame being painted
     std::uint64_t frame_ = 0;
     bool buildingLayer_ = false;
     std::size_t preparedBytes_ = 0;

@@ -53,6 +53,8 @@ const Camera* SdlSceneDrawer::List(const Scene& scene, int outputWidth, int outp
     pendingTexts_.clear();
     out_ = &out;
     frame_ = frame;
+    lastLabelScales_.swap(labelScales_);
+    labelScales_.clear();
     outputHeight_ = outputHeight;
     view_ = Camera::GameView(outputWidth, outputHeight);
     const Camera* camera = nullptr;
@@ -168,7 +170,8 @@ bool SdlSceneDrawer::Visible(const Quad& quad) const {
 }
 
 void SdlSceneDrawer::AddPicture(const SdlPicture& picture, const PixelBox& region, const Quad& quad, Color tint,
-                                bool opaqueRegion, const void* owner, bool nearest, const Sprite* sprite) {
+                                bool opaqueRegion, const void* owner, bool nearest, const Sprite* sprite,
+                                bool particle) {
     // A sprite's picture may wait for its upload until the frame is known to show it.
     if ((picture.texture == nullptr && sprite == nullptr) || tint.a <= 0.0F || !Visible(quad)) {
         return;
@@ -183,6 +186,7 @@ void SdlSceneDrawer::AddPicture(const SdlPicture& picture, const PixelBox& regio
     command.owner = owner;
     command.nearest = nearest;
     command.sprite = sprite;
+    command.particle = particle;
     out_->push_back(command);
 }
 
@@ -240,8 +244,20 @@ void SdlSceneDrawer::ListParticles(const ParticleSystem& system) {
         AddPicture(*picture, region,
                    {anchor.x - width * 0.5F, anchor.y - height * 0.5F, width, height, width * 0.5F, height * 0.5F,
                     -particle.rotation},
-                   tint, false, nullptr, software_, sprite);
+                   tint, false, nullptr, software_, sprite, true);
     }
+}
+
+float SdlSceneDrawer::RenderScale(const void* owner, float scale) {
+    labelScales_.emplace_back(owner, scale);
+    const auto last = std::find_if(lastLabelScales_.begin(), lastLabelScales_.end(),
+                                   [owner](const auto& seen) { return seen.first == owner; });
+    // Growing or shrinking (or just shown at a scale of its own, as a popping text starts):
+    // rendered once at its own size and drawn scaled, instead of a new picture (and a font
+    // opened) for every size it passes through. Once its scale holds it is rendered at it.
+    constexpr float kSteady = 1e-4F;
+    const float since = last != lastLabelScales_.end() ? last->second : 1.0F;
+    return std::fabs(since - scale) > kSteady ? 1.0F : scale;
 }
 
 void SdlSceneDrawer::ListLabel(const TextLabel& label) {
@@ -249,14 +265,16 @@ void SdlSceneDrawer::ListLabel(const TextLabel& label) {
         return;
     }
     const Transform& t = label.transform();
-    const Vector3 scale = t.lossyScale();
-    const float pixelSize = label.fontSize / kCapHeightPerEm * worldPixelsPerUnit_ * std::fabs(scale.y);
+    const float scale = std::fabs(t.lossyScale().y);
+    const float rendered = RenderScale(&label, scale);
+    const float pixelSize = label.fontSize / kCapHeightPerEm * worldPixelsPerUnit_ * rendered;
     DeferText({&label,
                {label.text, pixelSize, 0, label.bold, label.alignment, label.color, label.outlineColor},
                WorldToSdl(t.position()),
                AlignFactor(label.alignment),
                -t.rotationZ(),
-               label.color.a});
+               label.color.a,
+               rendered > 0.0F ? scale / rendered : 0.0F});
 }
 
 void SdlSceneDrawer::DeferText(const PendingText& text) {
@@ -280,29 +298,30 @@ void SdlSceneDrawer::SetTexts(DrawList& list) {
         }
         const PendingText& pending = pendingTexts_[command.serial];
         if (const SdlTextCache::Text* text = texts_.TextFor(pending.owner, pending.request, frame_)) {
-            ListText(*text, pending.anchor, pending.anchorX, pending.angle, pending.alpha);
+            ListText(*text, pending.anchor, pending.anchorX, pending.angle, pending.alpha, pending.drawScale);
         }
     }
     out_ = nullptr;
     list.swap(withTexts_);
 }
 
-void SdlSceneDrawer::ListText(const SdlTextCache::Text& text, Vector2 anchor, float anchorX, float angle, float alpha) {
+void SdlSceneDrawer::ListText(const SdlTextCache::Text& text, Vector2 anchor, float anchorX, float angle, float alpha,
+                              float drawScale) {
     // Whole pixels, so the glyphs land on the pixel grid as they were rendered. An outline
     // widens the picture by its width on every side.
     const auto pad = static_cast<float>(text.outline);
     const auto width = static_cast<float>(text.width);
     const auto height = static_cast<float>(text.height);
-    const float pivotX = std::round(anchorX * width) + pad;
-    const float pivotY = std::round(height * 0.5F) + pad;
+    const float pivotX = (std::round(anchorX * width) + pad) * drawScale;
+    const float pivotY = (std::round(height * 0.5F) + pad) * drawScale;
     const float left = std::round(anchor.x) - pivotX;
     const float top = std::round(anchor.y) - pivotY;
     for (const SdlTextCache::Piece& piece : text.pieces) {
         const PixelBox& r = piece.region;
-        const float w = r.w > 0 ? static_cast<float>(r.w) : width + 2.0F * pad;
-        const float h = r.w > 0 ? static_cast<float>(r.h) : height + 2.0F * pad;
-        const auto dx = static_cast<float>(piece.x);
-        const auto dy = static_cast<float>(piece.y);
+        const float w = (r.w > 0 ? static_cast<float>(r.w) : width + 2.0F * pad) * drawScale;
+        const float h = (r.w > 0 ? static_cast<float>(r.h) : height + 2.0F * pad) * drawScale;
+        const float dx = static_cast<float>(piece.x) * drawScale;
+        const float dy = static_cast<float>(piece.y) * drawScale;
         // Every piece turns about the text's own turning point.
         AddPicture(*piece.picture, r, {left + dx, top + dy, w, h, pivotX - dx, pivotY - dy, angle},
                    Color{1.0F, 1.0F, 1.0F, alpha}, false, nullptr);

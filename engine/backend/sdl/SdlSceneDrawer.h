@@ -53,6 +53,7 @@ private:
         float anchorX;
         float angle;
         float alpha;
+        float drawScale = 1.0F;  // the picture drawn at this scale of its rendered size
     };
     struct WorldItem {
         int order;
@@ -70,10 +71,13 @@ private:
     void ListLabel(const TextLabel& label);
     void ListImage(const UIImage& image);
     void ListUIText(const UIText& text);
-    void ListText(const SdlTextCache::Text& text, Vector2 anchor, float anchorX, float angle, float alpha);
+    void ListText(const SdlTextCache::Text& text, Vector2 anchor, float anchorX, float angle, float alpha,
+                  float drawScale = 1.0F);
+    // The scale a label's text is rendered at: its own, unless it changed since the last frame.
+    float RenderScale(const void* owner, float scale);
     void DeferText(const PendingText& text);
     void AddPicture(const SdlPicture& picture, const PixelBox& region, const Quad& quad, Color tint, bool opaqueRegion,
-                    const void* owner, bool nearest = false, const Sprite* sprite = nullptr);
+                    const void* owner, bool nearest = false, const Sprite* sprite = nullptr, bool particle = false);
     bool Visible(const Quad& quad) const;
 
     Vector2 WorldToSdl(Vector3 world) const;
@@ -90,7 +94,9 @@ private:
     Vector3 eye_;
     std::vector<WorldItem> world_;
     std::vector<Canvas*> canvases_;
-    std::vector<PendingText> pendingTexts_;  // this frame's texts, by placeholder serial
+    std::vector<PendingText> pendingTexts_;                   // this frame's texts, by placeholder serial
+    std::vector<std::pair<const void*, float>> labelScales_;  // this frame's and the last one's
+    std::vector<std::pair<const void*, float>> lastLabelScales_;
     DrawList withTexts_;
     std::vector<std::size_t> repeats_;
 };

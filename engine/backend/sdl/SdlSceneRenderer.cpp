@@ -104,6 +104,7 @@ bool SdlSceneRenderer::Draw(const Scene& scene) {
         textures_->DropUnused(frame_);
     }
     if (unchanged) {
+        texts_->BuildAtlasAhead(frame_);  // the time this frame did not need
         return false;
     }
     UploadShown();
@@ -129,8 +130,11 @@ void SdlSceneRenderer::UploadShown() {
         }
         // The entry was reserved while listing: only a picture not on the renderer yet is
         // looked up again.
-        if (command.picture->texture == nullptr && textures_->Upload(command.sprite->texture()) == nullptr) {
-            return true;  // reported once by the cache; later frames leave it out
+        if (command.picture->texture == nullptr) {
+            painter_->BeforeUpload(command);
+            if (textures_->Upload(command.sprite->texture()) == nullptr) {
+                return true;  // reported once by the cache; later frames leave it out
+            }
         }
         command.opaqueRegion = command.sprite->opaque();
         return false;
@@ -174,11 +178,18 @@ void SdlSceneRenderer::DeviceLost() {
     SDL_RendererInfo info;
     const bool software = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     painter_ = std::make_unique<SdlPainter>(renderer_, software);
+    painter_->SetCompositing(compositing_);
     drawer_.reset();
     texts_ = std::make_unique<SdlTextCache>(renderer_);
     textures_ = std::make_unique<SdlTextureCache>(renderer_, releasePixels_);
     drawer_ = std::make_unique<SdlSceneDrawer>(*textures_, *texts_, software);
     drawn_.clear();
+    invalid_ = true;
+}
+
+void SdlSceneRenderer::SetCompositing(bool enabled) {
+    compositing_ = enabled;
+    painter_->SetCompositing(enabled);
     invalid_ = true;
 }
 
@@ -195,5 +206,6 @@ std::uint64_t SdlSceneRenderer::renderedTexts() const { return texts_->renderedT
 std::size_t SdlSceneRenderer::textAtlasCount() const { return texts_->atlasCount(); }
 std::size_t SdlSceneRenderer::layerCommands() const { return painter_->layerCommands(); }
 std::uint64_t SdlSceneRenderer::layerRedraws() const { return painter_->layerRedraws(); }
+std::size_t SdlSceneRenderer::compositorBytes() const { return painter_->compositorBytes(); }
 
 }  // namespace engine

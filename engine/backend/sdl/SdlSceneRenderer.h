@@ -47,6 +47,8 @@ public:
     // every texture with its device: they are made again as they are drawn.
     void TargetsLost();
     void DeviceLost();
+    // Particles drawn by pixman on a software window (the default), or all by SDL.
+    void SetCompositing(bool enabled);
 
     // The frame drawn so far, read back before it is presented (null with *error on failure).
     SdlImageIO::SurfacePtr ReadFrame(std::string* error) const;
@@ -61,6 +63,7 @@ public:
     std::size_t textAtlasCount() const;
     std::size_t layerCommands() const;
     std::uint64_t layerRedraws() const;
+    std::size_t compositorBytes() const;  // premultiplied copies kept for pixman
     std::uint64_t drawnFrames() const { return drawnFrames_; }
 
 private:
@@ -80,6 +83,7 @@ private:
     std::uint64_t frame_ = 0;
     std::uint64_t drawnFrames_ = 0;
     bool invalid_ = true;
+    bool compositing_ = true;
     DrawList list_;
     DrawList drawn_;  // the list of the last frame drawn
     Color drawnBackground_;

@@ -316,6 +316,15 @@ bool SdlTextCache::BuildAtlas(const Style& style, Atlas& atlas) {
     return ok && atlas.picture.texture != nullptr;
 }
 
+bool SdlTextCache::BuildAtlasAhead(std::uint64_t frame) {
+    for (const auto& [owner, entry] : texts_) {
+        if (entry.picture.texture != nullptr && FromAtlasCharacters(entry.text) && !atlases_.contains(entry.style)) {
+            return AtlasFor(entry.style, frame) != nullptr;
+        }
+    }
+    return false;
+}
+
 void SdlTextCache::DropStale(std::uint64_t frame) {
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (frame - it->second.lastUsed > kStaleAfterFrames) {

@@ -62,6 +62,10 @@ public:
     const Text* TextFor(const void* owner, const Request& request, std::uint64_t frame);
     // Forgets what was not drawn for a while and closes fonts beyond the bound.
     void DropStale(std::uint64_t frame);
+    // On a frame with time to spare: builds the glyph atlas that a digit text now shown whole
+    // is set from once it changes, so a score's first count-up does not pay for it in the
+    // middle of a move. Answers whether it built one.
+    bool BuildAtlasAhead(std::uint64_t frame);
 
     std::size_t textCount() const { return texts_.size(); }
     std::size_t atlasCount() const { return atlases_.size(); }

@@ -292,16 +292,32 @@ TEST_F(SdlSceneRendererTest, ACountingScoreMakesNoNewTextPictures) {
     EXPECT_EQ(target.scene->renderedTexts(), before + 1);
 }
 
+TEST_F(SdlSceneRendererTest, AScoresAtlasIsBuiltOnAFrameWithNothingToDraw) {
+    engine::TextLabel* score = AddLabel("0");
+    ASSERT_TRUE(target.scene->Draw(scene));
+    EXPECT_EQ(target.scene->textAtlasCount(), 0U);
+    ASSERT_FALSE(target.scene->Draw(scene));  // nothing changed: time to spare
+    EXPECT_EQ(target.scene->textAtlasCount(), 1U);
+    // Its first count-up, in the middle of a move, then builds nothing.
+    score->text = "25";
+    ASSERT_TRUE(target.scene->Draw(scene));
+    EXPECT_EQ(target.scene->textAtlasCount(), 1U);
+}
+
 TEST_F(SdlSceneRendererTest, ADigitTextGrowingInSizeKeepsNoAtlasPerSize) {
     engine::TextLabel* popup = AddLabel("+12");
+    const std::uint64_t rendered = target.scene->renderedTexts();
     for (int i = 0; i <= 20; ++i) {
-        const float scale = 1.0F + 0.1F * static_cast<float>(i);  // a new pixel size every frame
+        const float scale = 0.6F + 0.1F * static_cast<float>(i);  // a new pixel size every frame
         popup->transform().SetLocalScale({scale, scale, 1.0F});
         ASSERT_TRUE(target.scene->Draw(scene));
     }
     EXPECT_EQ(target.scene->textAtlasCount(), 0U);
+    EXPECT_LE(target.scene->renderedTexts() - rendered, 1U) << "while it grows, one picture is drawn scaled";
 
-    // Once its size holds, a change of its digits is set from an atlas of that one size.
+    // Once its size holds, it is rendered at that size, and a change of its digits is set
+    // from an atlas of that one size.
+    ASSERT_TRUE(target.scene->Draw(scene));
     popup->text = "+48";
     ASSERT_TRUE(target.scene->Draw(scene));
     EXPECT_EQ(target.scene->textAtlasCount(), 1U);

@@ -1,0 +1,282 @@
+// Particles composited with pixman onto a software window's surface look as SDL's own blitter
+// draws them: the same places, turns, tints, fades and clipping, in the same order among
+// SDL's draws, read back as a screenshot reads the frame. Built only where pixman is.
+#if BP_HAVE_PIXMAN
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Camera.h"
+#include "engine/Material.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/Texture.h"
+#include "engine/TextureDecodeQueue.h"
+#include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/backend/sdl/SdlImageIO.h"
+#include "engine/backend/sdl/SdlPixmanCompositor.h"
+#include "engine/backend/sdl/SdlPremultipliedSprites.h"
+#include "engine/backend/sdl/SdlSceneRenderer.h"
+
+namespace {
+
+using engine::Color;
+using engine::Vector2;
+
+// Not 9:16, so the game view is letterboxed and its clip box cuts particles at its sides.
+constexpr int kWidth = 240;
+constexpr int kHeight = 360;
+
+// A sheet of two sprites side by side: a soft glow and a soft-edged diamond.
+std::shared_ptr<engine::Texture> EffectSheet() {
+    constexpr int kSize = 32;
+    std::vector<std::uint8_t> rgba;
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < 2 * kSize; ++x) {
+            const float dx = (static_cast<float>(x % kSize) + 0.5F) / kSize * 2.0F - 1.0F;
+            const float dy = (static_cast<float>(y) + 0.5F) / kSize * 2.0F - 1.0F;
+            const float reach = x < kSize ? std::sqrt(dx * dx + dy * dy) : std::fabs(dx) + std::fabs(dy);
+            const float alpha = std::clamp(1.0F - reach, 0.0F, 1.0F);
+            rgba.insert(rgba.end(),
+                        {static_cast<std::uint8_t>(x < kSize ? 255 : 180), 220, static_cast<std::uint8_t>(120 + y * 4),
+                         static_cast<std::uint8_t>(alpha * 255.0F)});
+        }
+    }
+    return engine::Texture::FromPixels(2 * kSize, kSize, rgba);
+}
+
+engine::SpritePtr Part(const std::shared_ptr<engine::Texture>& sheet, int index) {
+    return std::make_shared<engine::Sprite>("part", sheet, engine::PixelRect{index * 32, 0, 32, 32},
+                                            Vector2{0.5F, 0.5F}, 32.0F);
+}
+
+// SDL's software renderer on a window of the dummy video driver, as the game's window has it.
+struct Window {
+    explicit Window(bool releasePixels = false) {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        SDL_InitSubSystem(SDL_INIT_VIDEO);
+        window = SDL_CreateWindow("compositor", 0, 0, kWidth, kHeight, 0);
+        renderer = window != nullptr ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+        if (renderer != nullptr) {
+            scene = std::make_unique<engine::SdlSceneRenderer>(renderer, releasePixels);
+        }
+    }
+    ~Window() {
+        scene.reset();
+        SDL_DestroyRenderer(renderer);
+        SDL_DestroyWindow(window);
+    }
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // The frame drawn from scratch, read back as a screenshot reads it.
+    std::vector<std::uint32_t> Frame(const engine::Scene& drawn, bool compositing) {
+        scene->SetCompositing(compositing);
+        scene->Draw(drawn);
+        std::string error;
+        const engine::SdlImageIO::SurfacePtr frame = scene->ReadFrame(&error);
+        EXPECT_TRUE(frame) << error;
+        std::vector<std::uint32_t> pixels;
+        if (frame) {
+            pixels.reserve(static_cast<std::size_t>(frame->w) * static_cast<std::size_t>(frame->h));
+            for (int y = 0; y < frame->h; ++y) {
+                const auto* row = reinterpret_cast<const std::uint8_t*>(frame->pixels) +
+                                  static_cast<std::ptrdiff_t>(y) * frame->pitch;
+                for (int x = 0; x < frame->w; ++x) {  // RGB24, as screenshots are read
+                    const std::uint8_t* p = row + static_cast<std::ptrdiff_t>(x) * 3;
+                    pixels.push_back(static_cast<std::uint32_t>(p[0]) << 16U | static_cast<std::uint32_t>(p[1]) << 8U |
+                                     p[2]);
+                }
+            }
+        }
+        return pixels;
+    }
+
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<engine::SdlSceneRenderer> scene;
+};
+
+int ChannelDifference(std::uint32_t a, std::uint32_t b) {
+    int most = 0;
+    for (const unsigned shift : {0U, 8U, 16U}) {
+        most =
+            std::max(most, std::abs(static_cast<int>((a >> shift) & 0xFFU) - static_cast<int>((b >> shift) & 0xFFU)));
+    }
+    return most;
+}
+
+class SdlPixmanCompositorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(window.scene) << SDL_GetError();
+        engine::Random::Seed(7);
+        scene.CreateGameObject("Main Camera")->AddComponent<engine::Camera>()->backgroundColor =
+            Color::FromHex(0x203050);
+        // Something to blend over: a few stripes across the view.
+        const std::vector<std::uint8_t> stripe(4 * 4 * 4, 200);
+        for (int i = 0; i < 4; ++i) {
+            auto* back = scene.CreateGameObject("stripe")->AddComponent<engine::SpriteRenderer>();
+            back->sprite = std::make_shared<engine::Sprite>("stripe", engine::Texture::FromPixels(4, 4, stripe),
+                                                            engine::PixelRect{0, 0, 4, 4}, Vector2{0.5F, 0.5F}, 4.0F);
+            back->color = Color{0.3F + 0.2F * static_cast<float>(i), 0.5F, 0.4F, 1.0F};
+            back->transform().SetLocalPosition({0.0F, -3.0F + 2.0F * static_cast<float>(i), 0.0F});
+            back->transform().SetLocalScale({7.0F, 0.8F, 1.0F});
+        }
+    }
+
+    // A burst as the game's effects make them: growing glows that fade, or spinning shards
+    // in a material's colour falling off the view's edge.
+    engine::ParticleSystem* AddBurst(Vector2 at, int sprite, bool tinted) {
+        auto* burst = scene.CreateGameObject("burst")->AddComponent<engine::ParticleSystem>();
+        burst->sprite = Part(sheet, sprite);
+        if (tinted) {
+            materials.push_back(
+                std::make_unique<engine::Material>(engine::Material{"tint", burst->sprite, Color::FromHex(0x3B6DDD)}));
+            burst->material = materials.back().get();
+        }
+        burst->burstCount = sprite == 0 ? 3 : 9;
+        burst->lifetimeMin = burst->lifetimeMax = 1.0F;
+        burst->sizeMin = sprite == 0 ? 0.9F : 0.2F;
+        burst->sizeMax = sprite == 0 ? 1.3F : 0.4F;
+        burst->endSizeFactor = sprite == 0 ? 1.7F : 0.6F;
+        burst->speedMin = 0.5F;
+        burst->speedMax = 3.0F;
+        burst->angularSpeedMax = sprite == 0 ? 0.0F : 540.0F;
+        burst->endColor = Color{1.0F, 1.0F, 1.0F, 0.2F};
+        burst->sortingOrder = 30;
+        burst->transform().SetLocalPosition({at.x, at.y, 0.0F});
+        return burst;
+    }
+
+    engine::HeadlessBackend clock{kWidth, kHeight};
+    engine::Scene scene{&clock};
+    Window window;
+    std::shared_ptr<engine::Texture> sheet = EffectSheet();
+    std::vector<std::unique_ptr<engine::Material>> materials;
+};
+
+TEST_F(SdlPixmanCompositorTest, ParticlesLookAsSdlDrawsThemThroughABurstsWholeLife) {
+    AddBurst({0.0F, 0.5F}, 0, false);
+    AddBurst({-1.5F, -1.0F}, 0, true);
+    AddBurst({2.6F, 2.0F}, 1, true);  // beside the view's edges
+    AddBurst({-2.6F, 0.0F}, 1, false);
+    // A sprite over the particles stays over them: SDL's queue goes out first.
+    auto* over = scene.CreateGameObject("over")->AddComponent<engine::SpriteRenderer>();
+    over->sprite = Part(sheet, 1);
+    over->sortingOrder = 40;
+    over->transform().SetLocalPosition({0.2F, 0.6F, 0.0F});
+    scene.Frame();
+    const std::vector<std::uint32_t> without = window.Frame(scene, false);
+    for (int frame = 1; frame <= 43; frame += 6) {
+        scene.RunFrames(6);
+        const std::vector<std::uint32_t> bySdl = window.Frame(scene, false);
+        const std::vector<std::uint32_t> byPixman = window.Frame(scene, true);
+        ASSERT_EQ(bySdl.size(), static_cast<std::size_t>(kWidth * kHeight));
+        ASSERT_EQ(byPixman.size(), bySdl.size());
+        int worst = 0;
+        double total = 0.0;
+        int seen = 0;
+        for (std::size_t i = 0; i < bySdl.size(); ++i) {
+            const int difference = ChannelDifference(bySdl[i], byPixman[i]);
+            worst = std::max(worst, difference);
+            if (bySdl[i] != without[i] || byPixman[i] != without[i]) {
+                total += difference;
+                ++seen;
+            }
+        }
+        // Rounding, and a row or column that SDL's turn or scaler takes from the next pixel
+        // of the sprite (SDL turns about a centre cut to a whole pixel): a soft edge a few
+        // shades apart, never a misplaced, mistinted or misfaded particle.
+        ASSERT_GT(seen, 0) << "frame " << frame << " shows particles";
+        EXPECT_LE(worst, 24) << "frame " << frame;
+        EXPECT_LE(total / seen, 3.0) << "frame " << frame;
+    }
+    EXPECT_GT(window.scene->compositorBytes(), 0U) << "the particles went through pixman";
+}
+
+TEST_F(SdlPixmanCompositorTest, AfterTheWindowIsResizedParticlesGoOntoItsNewSurface) {
+    AddBurst({0.0F, 0.0F}, 0, false);
+    scene.RunFrames(4);
+    window.Frame(scene, true);
+    // The old surface is freed with the resize: drawing on it would be a write after free.
+    SDL_SetWindowSize(window.window, kWidth / 2, kHeight / 2);
+    scene.RunFrames(2);
+    const std::vector<std::uint32_t> bySdl = window.Frame(scene, false);
+    const std::vector<std::uint32_t> byPixman = window.Frame(scene, true);
+    ASSERT_EQ(bySdl.size(), static_cast<std::size_t>(kWidth / 2 * kHeight / 2));
+    ASSERT_EQ(byPixman.size(), bySdl.size());
+    int worst = 0;
+    for (std::size_t i = 0; i < bySdl.size(); ++i) {
+        worst = std::max(worst, ChannelDifference(bySdl[i], byPixman[i]));
+    }
+    EXPECT_LE(worst, 24);
+}
+
+TEST_F(SdlPixmanCompositorTest, ASheetUploadedWithoutItsCopyComesBackThroughADecodeAndGoesAgain) {
+    // The window's renderer lets a sheet's pixels go once uploaded. Here a sprite uploads the
+    // sheet before any particle asks for its copy.
+    Window releasing(true);
+    ASSERT_TRUE(releasing.scene);
+    const auto file =
+        engine::Texture::Open(std::filesystem::path(BP_TEST_DATA_DIR) / "engine" / "sprites" / "TestSheet.png");
+    ASSERT_TRUE(file);
+    const auto part =
+        std::make_shared<engine::Sprite>("part", file, engine::PixelRect{0, 0, 32, 32}, Vector2{0.5F, 0.5F}, 32.0F);
+    auto* sprite = scene.CreateGameObject("sprite")->AddComponent<engine::SpriteRenderer>();
+    sprite->sprite = part;
+    sprite->sortingOrder = 0;
+    engine::ParticleSystem* burst = AddBurst({0.0F, 0.0F}, 0, false);
+    burst->sprite = part;
+    burst->Emit(4);
+
+    ASSERT_TRUE(releasing.scene->Draw(scene));
+    EXPECT_EQ(releasing.scene->compositorBytes(), 0U) << "drawn by SDL while the pixels come back";
+    engine::TextureDecodeQueue::WaitIdle();
+    releasing.scene->Invalidate();
+    ASSERT_TRUE(releasing.scene->Draw(scene));
+    EXPECT_GT(releasing.scene->compositorBytes(), 0U);
+    EXPECT_FALSE(file->holdsPixels()) << "the pixels go again once the copy is taken";
+}
+
+TEST(SdlPremultipliedSpritesTest, TintedCopiesStayWithinTheirBoundAndGoWithTheirTexture) {
+    engine::SdlPremultipliedSprites sprites;
+    auto sheet = EffectSheet();
+    ASSERT_TRUE(sprites.Keep(sheet));
+    const std::size_t sheetBytes = sprites.bytes();
+    EXPECT_EQ(sheetBytes, 64U * 32U * 4U);
+    const engine::PixelBox glow{0, 0, 32, 32};
+    // Untinted, a region is seen in place; a colour costs one copy, however often asked.
+    EXPECT_NE(sprites.Image(*sheet, glow, engine::SdlPremultipliedSprites::kUntinted), nullptr);
+    EXPECT_EQ(sprites.bytes(), sheetBytes);
+    EXPECT_NE(sprites.Image(*sheet, glow, 0x3B6DDD), nullptr);
+    EXPECT_NE(sprites.Image(*sheet, glow, 0x3B6DDD), nullptr);
+    EXPECT_EQ(sprites.bytes(), sheetBytes + 32U * 32U * 4U);
+    // A region reaching outside the sheet is never sampled.
+    EXPECT_EQ(sprites.Image(*sheet, {48, 0, 32, 32}, engine::SdlPremultipliedSprites::kUntinted), nullptr);
+    EXPECT_EQ(sprites.Image(*sheet, {-1, 0, 8, 8}, 0x102030), nullptr);
+    // A colour for every shade ever asked still stays within the bound, the sheet kept.
+    for (std::uint32_t rgb = 0; rgb < 4096; ++rgb) {
+        sprites.Image(*sheet, glow, rgb * 4099U);
+        ASSERT_LE(sprites.bytes(), engine::SdlPremultipliedSprites::kMaxBytes);
+    }
+    EXPECT_TRUE(sprites.Holds(*sheet));
+    // Gone with its texture.
+    sheet.reset();
+    sprites.DropExpired();
+    EXPECT_EQ(sprites.bytes(), 0U);
+}
+
+}  // namespace
+
+#endif  // BP_HAVE_PIXMAN
