@@ -104,6 +104,10 @@ const SdlPicture* SdlTextureCache::Upload(const std::shared_ptr<Texture>& textur
     if (entry.picture.texture != nullptr || entry.failed) {
         return entry.failed ? nullptr : &entry.picture;
     }
+    // Reserve marked the entry as used in this frame.
+    if (EvictIdleBigUploads(entry.lastUsed, kEvictBeforeUploadFrames)) {
+        HeapTuning::GiveBackFreePages();
+    }
     if (auto* surface = static_cast<SDL_Surface*>(texture->nativeSurface()); surface != nullptr) {
         entry.picture.texture = SdlImageIO::TextureFromSurface(renderer_, surface);
     }
@@ -121,27 +125,32 @@ const SdlPicture* SdlTextureCache::Upload(const std::shared_ptr<Texture>& textur
 }
 
 void SdlTextureCache::DropUnused(std::uint64_t frame) {
-    bool dropped = false;
+    bool dropped = EvictIdleBigUploads(frame, kEvictAfterFrames);
     for (auto it = uploads_.begin(); it != uploads_.end();) {
-        Upload_& entry = it->second;
-        if (entry.source.expired()) {
-            dropped = dropped || entry.picture.texture != nullptr;
-            SDL_DestroyTexture(entry.picture.texture);
+        if (it->second.source.expired()) {
+            dropped = dropped || it->second.picture.texture != nullptr;
+            SDL_DestroyTexture(it->second.picture.texture);
             it = uploads_.erase(it);
-            continue;
+        } else {
+            ++it;
         }
-        const auto pixels = static_cast<std::uint64_t>(entry.picture.width) * entry.picture.height;
-        if (entry.picture.texture != nullptr && pixels >= kEvictFromPixels &&
-            frame > entry.lastUsed + kEvictAfterFrames) {
-            SDL_DestroyTexture(entry.picture.texture);
-            entry.picture.texture = nullptr;
-            dropped = true;
-        }
-        ++it;
     }
     if (dropped) {
         HeapTuning::GiveBackFreePages();
     }
+}
+
+bool SdlTextureCache::EvictIdleBigUploads(std::uint64_t frame, std::uint64_t idleFrames) {
+    bool evicted = false;
+    for (auto& [id, entry] : uploads_) {
+        const auto pixels = static_cast<std::uint64_t>(entry.picture.width) * entry.picture.height;
+        if (entry.picture.texture != nullptr && pixels >= kEvictFromPixels && frame > entry.lastUsed + idleFrames) {
+            SDL_DestroyTexture(entry.picture.texture);
+            entry.picture.texture = nullptr;
+            evicted = true;
+        }
+    }
+    return evicted;
 }
 
 std::size_t SdlTextureCache::uploadedCount() const {

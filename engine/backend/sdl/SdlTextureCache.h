@@ -3,7 +3,10 @@
 // upload lets go of the pixels in memory when the file can give them back. A big upload (the
 // splash art, a popup's art) not drawn for kEvictAfterFrames frames is given back to the
 // renderer and made again, from the file, when it is drawn next; small ones (effects, praise)
-// stay, as they come and go with every move; uploads of textures that no longer exist are dropped. Also
+// stay, as they come and go with every move; uploads of textures that no longer exist are dropped.
+// Memory peaks when new pictures arrive while the last screen's are still held (the home
+// screen's sheet as the first move's effects come up), so before any new upload the big ones
+// not drawn for kEvictBeforeUploadFrames already go. Also
 // holds the two built-in pictures: a white pixel for plain panels and a soft dot for
 // particles without a sprite.
 #pragma once
@@ -27,6 +30,8 @@ public:
     // About three seconds at the game's pace.
     static constexpr std::uint64_t kEvictAfterFrames = 180;
     static constexpr std::uint64_t kEvictFromPixels = 512U * 1024U;  // 2 MB of pixels
+    // Half a second: a screen that closed, not one that flickers between two frames.
+    static constexpr std::uint64_t kEvictBeforeUploadFrames = 30;
 
     // releasePixels: an uploaded texture that can read its file again lets go of its pixels
     // in memory (the window's renderer; an offscreen one that is rebuilt keeps them).
@@ -56,6 +61,8 @@ private:
     };
 
     Upload_& EntryFor(const std::shared_ptr<Texture>& texture);
+    // Gives back the big uploads not used for more than idleFrames; true when one went.
+    bool EvictIdleBigUploads(std::uint64_t frame, std::uint64_t idleFrames);
 
     SDL_Renderer* renderer_;
     bool releasePixels_;

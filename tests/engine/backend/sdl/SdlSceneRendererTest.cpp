@@ -308,18 +308,24 @@ TEST_F(SdlSceneRendererTest, WhatAnOpaqueCoverHidesIsDecodedAheadAndDrawnWhenThe
     EXPECT_NE(partly[kWidth * kHeight / 2], partly[kWidth * kHeight / 2 + kWidth - 1]);
 }
 
-TEST_F(SdlSceneRendererTest, ABigPictureNotDrawnForAWhileIsGivenBackAndDrawsTheSameWhenShownAgain) {
-    // A picture the size of a sheet, banded so that a wrong region would show.
-    const fs::path file = fs::path(::testing::TempDir()) / ("big-sheet-" + std::to_string(getpid()) + ".png");
+// A picture the size of a sheet, banded so that a wrong region would show; empty on failure.
+fs::path WriteBigSheet(const std::string& name, Uint8 blue) {
+    const fs::path file = fs::path(::testing::TempDir()) / (name + "-" + std::to_string(getpid()) + ".png");
     SDL_Surface* bands = SDL_CreateRGBSurfaceWithFormat(0, 1024, 512, 32, SDL_PIXELFORMAT_ARGB8888);
     for (int band = 0; band < 8; ++band) {
         const SDL_Rect r{band * 128, 0, 128, 512};
-        SDL_FillRect(bands, &r, SDL_MapRGBA(bands->format, static_cast<Uint8>(band * 30), 90, 200, 255));
+        SDL_FillRect(bands, &r, SDL_MapRGBA(bands->format, static_cast<Uint8>(band * 30), 90, blue, 255));
     }
     std::string error;
-    ASSERT_TRUE(engine::SdlImageIO::SaveImage(bands, file, &error)) << error;
+    const bool saved = engine::SdlImageIO::SaveImage(bands, file, &error);
     SDL_FreeSurface(bands);
+    EXPECT_TRUE(saved) << error;
+    return saved ? file : fs::path();
+}
 
+TEST_F(SdlSceneRendererTest, ABigPictureNotDrawnForAWhileIsGivenBackAndDrawsTheSameWhenShownAgain) {
+    const fs::path file = WriteBigSheet("big-sheet", 200);
+    ASSERT_FALSE(file.empty());
     Target window(/*releasePixels=*/true);
     AddRow(2, 0);
     engine::SpriteRenderer* big = AddSheetSprite(file, {100, 40, 200, 120}, 1, 0.5F);
@@ -339,6 +345,51 @@ TEST_F(SdlSceneRendererTest, ABigPictureNotDrawnForAWhileIsGivenBackAndDrawsTheS
     EXPECT_EQ(window.Pixels(), shown);
     EXPECT_EQ(texture->decodeCount(), 2) << "read again from its file";
     fs::remove(file);
+}
+
+TEST_F(SdlSceneRendererTest, BigPicturesOfAScreenThatClosedGoBeforeTheNextPictureIsUploaded) {
+    const fs::path homeFile = WriteBigSheet("home-sheet", 200);
+    const fs::path pauseFile = WriteBigSheet("pause-sheet", 60);
+    ASSERT_FALSE(homeFile.empty());
+    ASSERT_FALSE(pauseFile.empty());
+    Target window(/*releasePixels=*/true);
+    AddRow(2, 0);
+    engine::SpriteRenderer* home = AddSheetSprite(homeFile, {100, 40, 200, 120}, 1, 0.5F);
+    engine::SpriteRenderer* pause = AddSheetSprite(pauseFile, {300, 40, 200, 120}, 1, 0.5F);
+    engine::SpriteRenderer* effect = AddSheetSprite(0, 2, 1.0F);
+    pause->gameObject().SetActive(false);
+    effect->gameObject().SetActive(false);
+    ASSERT_TRUE(window.scene->Draw(scene));
+    const std::vector<std::uint32_t> homeShown = window.Pixels();
+    auto drawFrames = [&](std::uint64_t frames) {
+        for (std::uint64_t i = 0; i < frames; ++i) {
+            window.scene->Draw(scene);
+        }
+    };
+
+    // Closed only a moment ago: the home sheet stays while the pause sheet comes up.
+    home->gameObject().SetActive(false);
+    drawFrames(engine::SdlTextureCache::kEvictBeforeUploadFrames / 2);
+    pause->gameObject().SetActive(true);
+    ASSERT_TRUE(window.scene->Draw(scene));
+    EXPECT_EQ(window.scene->uploadedTextureCount(), 3U) << "the row, home and pause";
+
+    // Both closed for longer (well before the sweep for long-unused pictures): the next
+    // upload, however small, first lets them go.
+    pause->gameObject().SetActive(false);
+    drawFrames(engine::SdlTextureCache::kEvictBeforeUploadFrames + 1);
+    EXPECT_EQ(window.scene->uploadedTextureCount(), 3U) << "nothing is given back without a new upload";
+    effect->gameObject().SetActive(true);
+    ASSERT_TRUE(window.scene->Draw(scene));
+    EXPECT_EQ(window.scene->uploadedTextureCount(), 2U) << "the row and the effect";
+
+    effect->gameObject().SetActive(false);
+    home->gameObject().SetActive(true);
+    ASSERT_TRUE(window.scene->Draw(scene));
+    EXPECT_EQ(window.Pixels(), homeShown) << "read again from its file, drawn the same";
+    EXPECT_EQ(home->sprite->texture()->decodeCount(), 2);
+    fs::remove(homeFile);
+    fs::remove(pauseFile);
 }
 
 }  // namespace
