@@ -105,7 +105,7 @@ const SdlPicture* SdlTextureCache::Upload(const std::shared_ptr<Texture>& textur
         return entry.failed ? nullptr : &entry.picture;
     }
     // Reserve marked the entry as used in this frame.
-    if (EvictIdleBigUploads(entry.lastUsed, kEvictBeforeUploadFrames)) {
+    if (EvictIdleBigUploads(entry.lastUsed, kEvictBeforeUploadFrames, false)) {
         HeapTuning::GiveBackFreePages();
     }
     if (auto* surface = static_cast<SDL_Surface*>(texture->nativeSurface()); surface != nullptr) {
@@ -118,6 +118,7 @@ const SdlPicture* SdlTextureCache::Upload(const std::shared_ptr<Texture>& textur
         return nullptr;
     }
     entry.picture.opaque = texture->opaque();
+    entry.lastDrawn = entry.lastUsed;
     if (releasePixels_) {
         texture->ReleasePixels();  // the renderer's copy is the one that is drawn
     }
@@ -125,7 +126,7 @@ const SdlPicture* SdlTextureCache::Upload(const std::shared_ptr<Texture>& textur
 }
 
 void SdlTextureCache::DropUnused(std::uint64_t frame) {
-    bool dropped = EvictIdleBigUploads(frame, kEvictAfterFrames);
+    bool dropped = EvictIdleBigUploads(frame, kEvictAfterFrames, true);
     for (auto it = uploads_.begin(); it != uploads_.end();) {
         if (it->second.source.expired()) {
             dropped = dropped || it->second.picture.texture != nullptr;
@@ -140,11 +141,17 @@ void SdlTextureCache::DropUnused(std::uint64_t frame) {
     }
 }
 
-bool SdlTextureCache::EvictIdleBigUploads(std::uint64_t frame, std::uint64_t idleFrames) {
+void SdlTextureCache::MarkDrawn(const std::shared_ptr<Texture>& texture, std::uint64_t frame) {
+    if (const auto it = uploads_.find(texture->id()); it != uploads_.end()) {
+        it->second.lastDrawn = frame;
+    }
+}
+
+bool SdlTextureCache::EvictIdleBigUploads(std::uint64_t frame, std::uint64_t idleFrames, bool drawn) {
     bool evicted = false;
     for (auto& [id, entry] : uploads_) {
-        const auto pixels = static_cast<std::uint64_t>(entry.picture.width) * entry.picture.height;
-        if (entry.picture.texture != nullptr && pixels >= kEvictFromPixels && frame > entry.lastUsed + idleFrames) {
+        const std::uint64_t last = drawn ? entry.lastDrawn : entry.lastUsed;
+        if (entry.picture.texture != nullptr && Big(entry.picture) && frame > last + idleFrames) {
             SDL_DestroyTexture(entry.picture.texture);
             entry.picture.texture = nullptr;
             evicted = true;

@@ -347,6 +347,45 @@ TEST_F(SdlSceneRendererTest, ABigPictureNotDrawnForAWhileIsGivenBackAndDrawsTheS
     fs::remove(file);
 }
 
+TEST_F(SdlSceneRendererTest, ABigBackdropTheLayerHoldsIsGivenBackAndComesBackWhenTheLayerIsRedrawn) {
+    const fs::path backdropFile = WriteBigSheet("backdrop", 200);
+    const fs::path headerFile = WriteBigSheet("header", 60);
+    ASSERT_FALSE(backdropFile.empty());
+    ASSERT_FALSE(headerFile.empty());
+    Target window(/*releasePixels=*/true);
+    engine::SpriteRenderer* backdrop = AddSheetSprite(backdropFile, {0, 0, 400, 300}, -10, 1.0F);
+    std::vector<engine::SpriteRenderer*> bottom = AddRow(12, 0);
+    engine::SpriteRenderer* mover = AddRow(1, 5)[0];
+    // Big too, but drawn over what moves: never in the layer, so always drawn.
+    AddSheetSprite(headerFile, {300, 40, 200, 60}, 10, 0.5F);
+    int step = 0;
+    auto play = [&](std::uint64_t frames) {
+        for (std::uint64_t i = 0; i < frames; ++i) {
+            mover->transform().SetLocalPosition({0.01F * static_cast<float>(step++ % 100), -1.0F, 0.0F});
+            window.scene->Draw(scene);
+        }
+    };
+    play(8);
+    ASSERT_GE(window.scene->layerCommands(), bottom.size() + 1);
+    ASSERT_EQ(window.scene->uploadedTextureCount(), 4U);
+    const std::vector<std::uint32_t> before = window.Pixels();
+
+    play(engine::SdlTextureCache::kEvictAfterFrames + 120);  // ends with the mover where it was
+    EXPECT_EQ(window.scene->uploadedTextureCount(), 3U) << "the row, the mover and the header";
+    EXPECT_EQ(backdrop->sprite->texture()->decodeCount(), 1) << "not read again while the layer holds it";
+    EXPECT_EQ(window.Pixels(), before) << "the layer still shows the backdrop";
+
+    // A change high in the layer: the part below it is drawn again, backdrop first.
+    bottom[10]->color = Color{0.2F, 1.0F, 0.4F, 0.6F};
+    const int decodes = backdrop->sprite->texture()->decodeCount();
+    ASSERT_TRUE(window.scene->Draw(scene));
+    EXPECT_EQ(backdrop->sprite->texture()->decodeCount(), decodes + 1) << "read again from its file";
+    EXPECT_EQ(window.scene->uploadedTextureCount(), 4U);
+    EXPECT_EQ(window.Pixels(), FreshPixels());
+    fs::remove(backdropFile);
+    fs::remove(headerFile);
+}
+
 TEST_F(SdlSceneRendererTest, BigPicturesOfAScreenThatClosedGoBeforeTheNextPictureIsUploaded) {
     const fs::path homeFile = WriteBigSheet("home-sheet", 200);
     const fs::path pauseFile = WriteBigSheet("pause-sheet", 60);
