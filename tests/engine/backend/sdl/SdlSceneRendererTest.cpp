@@ -264,6 +264,32 @@ TEST_F(SdlSceneRendererTest, ADigitTextGrowingInSizeKeepsNoAtlasPerSize) {
     EXPECT_EQ(target.scene->textAtlasCount(), 1U);
 }
 
+TEST_F(SdlSceneRendererTest, FontsCloseOnceTheirTextsStopChangingAndOpenAgainForTheNextChange) {
+    engine::TextLabel* popup = AddLabel("Great");
+    engine::TextLabel* title = AddLabel("Ready");
+    title->transform().SetLocalPosition({0.0F, -3.0F, 0.0F});
+    for (int i = 0; i <= 6; ++i) {
+        const float scale = 1.0F + 0.1F * static_cast<float>(i);  // a font size of its own each frame
+        popup->transform().SetLocalScale({scale, scale, 1.0F});
+        ASSERT_TRUE(target.scene->Draw(scene));
+    }
+    ASSERT_GE(target.scene->openFontCount(), 7U);
+    const std::vector<std::uint32_t> settled = target.Pixels();
+
+    // Shown unchanged for a while: the pictures stay, the fonts go.
+    for (int frame = 0; frame < 240; ++frame) {
+        target.scene->Draw(scene);
+    }
+    EXPECT_EQ(target.scene->openFontCount(), 0U);
+    EXPECT_EQ(target.scene->cachedTextCount(), 2U);
+    EXPECT_EQ(target.Pixels(), settled);
+
+    title->text = "Go";
+    ASSERT_TRUE(target.scene->Draw(scene));
+    EXPECT_EQ(target.scene->openFontCount(), 2U) << "its face and its outline";
+    EXPECT_EQ(target.Pixels(), FreshPixels());
+}
+
 TEST_F(SdlSceneRendererTest, APictureDrawnTwiceInTheSamePlaceLooksDrawnOnce) {
     // An empty board cell's face lies exactly over its back; its soft rim must not darken.
     std::vector<engine::SpriteRenderer*> once = AddRow(1, 0);
