@@ -25,7 +25,7 @@ namespace engine {
 
 class SdlTextCache {
 public:
-    static constexpr std::size_t kMaxOpenFonts = 16;
+    static constexpr std::size_t kMaxOpenFonts = 8;
     static constexpr std::size_t kMaxAtlases = 24;
 
     struct Request {
