@@ -11,10 +11,22 @@
 #include <malloc.h>
 #endif
 
+// The address sanitizer replaces glibc's allocator, which then takes no settings.
+#if defined(__SANITIZE_ADDRESS__)
+#define BP_SANITIZER_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BP_SANITIZER_ALLOCATOR 1
+#endif
+#endif
+
 namespace {
 
 #if defined(__GLIBC__)
 TEST(HeapTuningTest, BigBuffersKeepMappingsOfTheirOwnEvenAfterABigOneWasFreed) {
+#if defined(BP_SANITIZER_ALLOCATOR)
+    GTEST_SKIP() << "the sanitizer's allocator is in use";
+#endif
     ASSERT_TRUE(engine::HeapTuning::ReturnBigBuffersToTheSystem());
     // Left alone, glibc raises its threshold after this free, and the next buffers of this
     // size would come from the heap, which keeps their pages after they are freed.
