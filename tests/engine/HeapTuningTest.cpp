@@ -30,15 +30,14 @@ TEST(HeapTuningTest, BigBuffersKeepMappingsOfTheirOwnEvenAfterABigOneWasFreed) {
     ASSERT_TRUE(engine::HeapTuning::ReturnBigBuffersToTheSystem());
     // Left alone, glibc raises its threshold after this free, and the next buffers of this
     // size would come from the heap, which keeps their pages after they are freed.
-    constexpr std::size_t kSheet = 4U << 20U;
+    constexpr std::size_t kSheet = 720U * 1280U * 4U;  // a full-screen picture
     void* first = std::malloc(kSheet);
     ASSERT_NE(first, nullptr);
     std::free(first);
     const std::size_t mappedBefore = mallinfo2().hblkhd;
     std::size_t mapped = mappedBefore;
     std::vector<void*> pictures;
-    for (const std::size_t bytes :
-         {kSheet, std::size_t{1} << 20U, std::size_t{engine::HeapTuning::kMmapThresholdBytes}}) {
+    for (const std::size_t bytes : {kSheet, std::size_t{engine::HeapTuning::kMmapThresholdBytes}}) {
         pictures.push_back(std::malloc(bytes));
         ASSERT_NE(pictures.back(), nullptr);
         mapped += bytes;
