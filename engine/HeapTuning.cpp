@@ -1,5 +1,9 @@
 #include "engine/HeapTuning.h"
 
+// Any C library header defines __GLIBC__ (through features.h) when the library is glibc; the
+// check below means nothing before one is included.
+#include <cstddef>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif

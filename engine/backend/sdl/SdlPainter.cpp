@@ -60,6 +60,13 @@ void SdlPainter::DropTargets() {
     prepared_.clear();
 }
 
+std::size_t SdlPainter::HeldCommands(const DrawList& list, Color background, int width, int height) const {
+    if (top_.Holds(list, background, width, height)) {
+        return top_.count();
+    }
+    return base_.Holds(list, background, width, height) ? base_.count() : 0;
+}
+
 void SdlPainter::Paint(const DrawList& list, Color background, const SDL_Rect& clip, int outputWidth, int outputHeight,
                        std::uint64_t frame) {
     frame_ = frame;
@@ -136,6 +143,9 @@ void SdlPainter::RedrawBase(const DrawList& list, std::size_t count, Color backg
 void SdlPainter::Run(const DrawCommand& command) {
     if (command.op == DrawCommand::Op::Fill) {
         FillRect(command.quad, command.tint);
+        return;
+    }
+    if (command.picture->texture == nullptr && !(uploader_ && uploader_(command))) {
         return;
     }
     const SdlPicture& picture = *command.picture;

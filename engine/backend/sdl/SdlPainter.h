@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 
@@ -38,6 +39,14 @@ public:
     ~SdlPainter();
     SdlPainter(const SdlPainter&) = delete;
     SdlPainter& operator=(const SdlPainter&) = delete;
+
+    // Uploads a command's picture when it is drawn without one (given back while a layer
+    // held it); false when it cannot be drawn.
+    using Uploader = std::function<bool(const DrawCommand&)>;
+    void SetUploader(Uploader uploader) { uploader_ = std::move(uploader); }
+    // How many leading commands of the list a kept layer would copy rather than draw; their
+    // pictures need not be on the renderer unless the layer must be drawn again.
+    std::size_t HeldCommands(const DrawList& list, Color background, int width, int height) const;
 
     // Clears the frame to the background and draws the list inside the clip box.
     void Paint(const DrawList& list, Color background, const SDL_Rect& clip, int outputWidth, int outputHeight,
@@ -97,6 +106,7 @@ private:
     std::unique_ptr<SdlPixmanCompositor> compositor_;  // software renderer only
     bool compositing_ = true;
     bool compositorReady_ = false;  // for the window draws of the frame being painted
+    Uploader uploader_;
     std::uint64_t frame_ = 0;
     bool buildingLayer_ = false;
     std::size_t preparedBytes_ = 0;

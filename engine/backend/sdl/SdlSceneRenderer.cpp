@@ -72,6 +72,9 @@ SdlSceneRenderer::SdlSceneRenderer(SDL_Renderer* renderer, bool releasePixels)
     texts_ = std::make_unique<SdlTextCache>(renderer_);
     drawer_ = std::make_unique<SdlSceneDrawer>(*textures_, *texts_, software);
     painter_ = std::make_unique<SdlPainter>(renderer_, software);
+    painter_->SetUploader([this](const DrawCommand& command) {
+        return command.sprite != nullptr && textures_->Upload(command.sprite->texture()) != nullptr;
+    });
 }
 
 SdlSceneRenderer::~SdlSceneRenderer() = default;
@@ -98,7 +101,11 @@ bool SdlSceneRenderer::Draw(const Scene& scene) {
 
     const bool unchanged = !invalid_ && background == drawnBackground_ && SameLists(list_, drawn_);
     if (frame_ % kSweepEveryFrames == 0) {
-        // After listing: everything this frame shows has been marked as used.
+        // After listing: everything this frame shows has been marked as used. A frame left
+        // as it was still shows what it drew (its own list: the last one's pointers are stale).
+        if (unchanged) {
+            MarkDrawn(list_, drawnHeld_);
+        }
         texts_->DropStale(frame_);
         painter_->DropStale(frame_);
         textures_->DropUnused(frame_);
@@ -107,11 +114,14 @@ bool SdlSceneRenderer::Draw(const Scene& scene) {
         texts_->BuildAtlasAhead(frame_);  // the time this frame did not need
         return false;
     }
-    UploadShown();
+    const std::size_t held = painter_->HeldCommands(list_, background, width, height);
+    UploadShown(held);
+    MarkDrawn(list_, held);
     painter_->Paint(list_, background, viewPixels, width, height, frame_);
     DrawBars();
     // The pointers inside are only good for this frame; the copy is compared by value.
     drawn_.swap(list_);
+    drawnHeld_ = held;
     drawnBackground_ = background;
     invalid_ = false;
     if (++drawnFrames_ == 1) {
@@ -123,14 +133,16 @@ bool SdlSceneRenderer::Draw(const Scene& scene) {
     return true;
 }
 
-void SdlSceneRenderer::UploadShown() {
-    std::erase_if(list_, [this](DrawCommand& command) {
+void SdlSceneRenderer::UploadShown(std::size_t held) {
+    std::size_t index = 0;
+    std::erase_if(list_, [this, held, &index](DrawCommand& command) {
         if (command.sprite == nullptr) {
+            ++index;
             return false;
         }
         // The entry was reserved while listing: only a picture not on the renderer yet is
-        // looked up again.
-        if (command.picture->texture == nullptr) {
+        // looked up again. One the layer holds waits until the layer is drawn again.
+        if (index++ >= held && command.picture->texture == nullptr) {
             painter_->BeforeUpload(command);
             if (textures_->Upload(command.sprite->texture()) == nullptr) {
                 return true;  // reported once by the cache; later frames leave it out
@@ -139,6 +151,15 @@ void SdlSceneRenderer::UploadShown() {
         command.opaqueRegion = command.sprite->opaque();
         return false;
     });
+}
+
+void SdlSceneRenderer::MarkDrawn(const DrawList& list, std::size_t held) {
+    for (std::size_t i = held; i < list.size(); ++i) {
+        const DrawCommand& command = list[i];
+        if (command.sprite != nullptr && SdlTextureCache::Big(*command.picture)) {
+            textures_->MarkDrawn(command.sprite->texture(), frame_);
+        }
+    }
 }
 
 void SdlSceneRenderer::DrawBars() {

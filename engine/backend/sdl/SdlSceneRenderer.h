@@ -67,8 +67,11 @@ public:
     std::uint64_t drawnFrames() const { return drawnFrames_; }
 
 private:
-    // Uploads the pictures of the sprites this frame shows (decoding them if need be).
-    void UploadShown();
+    // Uploads the pictures of the sprites this frame shows (decoding them if need be),
+    // except those the painter's cached layer holds.
+    void UploadShown(std::size_t held);
+    // Tells the texture cache which big pictures the frame draws past the held commands.
+    void MarkDrawn(const DrawList& list, std::size_t held);
     void DrawBars();
 
     SDL_Renderer* renderer_;
@@ -85,7 +88,8 @@ private:
     bool invalid_ = true;
     bool compositing_ = true;
     DrawList list_;
-    DrawList drawn_;  // the list of the last frame drawn
+    DrawList drawn_;             // the list of the last frame drawn
+    std::size_t drawnHeld_ = 0;  // its leading commands copied from a layer
     Color drawnBackground_;
 };
 

@@ -334,6 +334,16 @@ void SdlTextCache::DropStale(std::uint64_t frame) {
             ++it;
         }
     }
+    // A font only makes pictures, and each open size holds its glyph and shaping caches (a
+    // couple of hundred KB): once its texts stop changing it is closed. Opening one again
+    // from the bytes in memory is quick.
+    std::erase_if(fonts_, [frame](auto& open) {
+        if (frame - open.second.lastUsed <= kStaleAfterFrames) {
+            return false;
+        }
+        TTF_CloseFont(open.second.font);
+        return true;
+    });
     // Atlases serve many texts; only the least used go once there are too many, and never
     // one a live text still points into.
     while (atlases_.size() > kMaxAtlases) {

@@ -4,7 +4,7 @@
 // kind that counts up every frame, is set from a cached atlas of those glyphs instead, so
 // a change costs no new picture; while such a text grows or shrinks it is rendered whole, so
 // that no atlas is built and kept for every size it passes through. Fonts open from bytes
-// read once, a bounded number of sizes at a time.
+// read once, a bounded number of sizes at a time, and close once no text of theirs changes.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +25,7 @@ namespace engine {
 
 class SdlTextCache {
 public:
-    static constexpr std::size_t kMaxOpenFonts = 16;
+    static constexpr std::size_t kMaxOpenFonts = 8;
     static constexpr std::size_t kMaxAtlases = 24;
 
     struct Request {
@@ -60,7 +60,7 @@ public:
     // The text's picture for this owner (a label), made or reused; null when nothing can be
     // drawn. Valid until the next call for the same owner or the next DropStale.
     const Text* TextFor(const void* owner, const Request& request, std::uint64_t frame);
-    // Forgets what was not drawn for a while and closes fonts beyond the bound.
+    // Forgets what was not drawn for a while and closes fonts not used for a while.
     void DropStale(std::uint64_t frame);
     // On a frame with time to spare: builds the glyph atlas that a digit text now shown whole
     // is set from once it changes, so a score's first count-up does not pay for it in the

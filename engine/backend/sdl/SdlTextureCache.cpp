@@ -104,6 +104,10 @@ const SdlPicture* SdlTextureCache::Upload(const std::shared_ptr<Texture>& textur
     if (entry.picture.texture != nullptr || entry.failed) {
         return entry.failed ? nullptr : &entry.picture;
     }
+    // Reserve marked the entry as used in this frame.
+    if (EvictIdleBigUploads(entry.lastUsed, kEvictBeforeUploadFrames, false)) {
+        HeapTuning::GiveBackFreePages();
+    }
     if (auto* surface = static_cast<SDL_Surface*>(texture->nativeSurface()); surface != nullptr) {
         entry.picture.texture = SdlImageIO::TextureFromSurface(renderer_, surface);
     }
@@ -114,6 +118,7 @@ const SdlPicture* SdlTextureCache::Upload(const std::shared_ptr<Texture>& textur
         return nullptr;
     }
     entry.picture.opaque = texture->opaque();
+    entry.lastDrawn = entry.lastUsed;
     if (releasePixels_) {
         texture->ReleasePixels();  // the renderer's copy is the one that is drawn
     }
@@ -121,27 +126,38 @@ const SdlPicture* SdlTextureCache::Upload(const std::shared_ptr<Texture>& textur
 }
 
 void SdlTextureCache::DropUnused(std::uint64_t frame) {
-    bool dropped = false;
+    bool dropped = EvictIdleBigUploads(frame, kEvictAfterFrames, true);
     for (auto it = uploads_.begin(); it != uploads_.end();) {
-        Upload_& entry = it->second;
-        if (entry.source.expired()) {
-            dropped = dropped || entry.picture.texture != nullptr;
-            SDL_DestroyTexture(entry.picture.texture);
+        if (it->second.source.expired()) {
+            dropped = dropped || it->second.picture.texture != nullptr;
+            SDL_DestroyTexture(it->second.picture.texture);
             it = uploads_.erase(it);
-            continue;
+        } else {
+            ++it;
         }
-        const auto pixels = static_cast<std::uint64_t>(entry.picture.width) * entry.picture.height;
-        if (entry.picture.texture != nullptr && pixels >= kEvictFromPixels &&
-            frame > entry.lastUsed + kEvictAfterFrames) {
-            SDL_DestroyTexture(entry.picture.texture);
-            entry.picture.texture = nullptr;
-            dropped = true;
-        }
-        ++it;
     }
     if (dropped) {
         HeapTuning::GiveBackFreePages();
     }
+}
+
+void SdlTextureCache::MarkDrawn(const std::shared_ptr<Texture>& texture, std::uint64_t frame) {
+    if (const auto it = uploads_.find(texture->id()); it != uploads_.end()) {
+        it->second.lastDrawn = frame;
+    }
+}
+
+bool SdlTextureCache::EvictIdleBigUploads(std::uint64_t frame, std::uint64_t idleFrames, bool drawn) {
+    bool evicted = false;
+    for (auto& [id, entry] : uploads_) {
+        const std::uint64_t last = drawn ? entry.lastDrawn : entry.lastUsed;
+        if (entry.picture.texture != nullptr && Big(entry.picture) && frame > last + idleFrames) {
+            SDL_DestroyTexture(entry.picture.texture);
+            entry.picture.texture = nullptr;
+            evicted = true;
+        }
+    }
+    return evicted;
 }
 
 std::size_t SdlTextureCache::uploadedCount() const {

@@ -3,7 +3,12 @@
 // upload lets go of the pixels in memory when the file can give them back. A big upload (the
 // splash art, a popup's art) not drawn for kEvictAfterFrames frames is given back to the
 // renderer and made again, from the file, when it is drawn next; small ones (effects, praise)
-// stay, as they come and go with every move; uploads of textures that no longer exist are dropped. Also
+// stay, as they come and go with every move; uploads of textures that no longer exist are dropped.
+// Memory peaks when new pictures arrive while the last screen's are still held (the home
+// screen's sheet as the first move's effects come up), so before any new upload the big ones
+// not drawn for kEvictBeforeUploadFrames already go. A big upload that is listed but only
+// copied from the renderer's cached layer (the board's backdrop) counts as not drawn: it
+// goes too, and comes back when the layer is drawn again. Also
 // holds the two built-in pictures: a white pixel for plain panels and a soft dot for
 // particles without a sprite.
 #pragma once
@@ -27,6 +32,8 @@ public:
     // About three seconds at the game's pace.
     static constexpr std::uint64_t kEvictAfterFrames = 180;
     static constexpr std::uint64_t kEvictFromPixels = 512U * 1024U;  // 2 MB of pixels
+    // Half a second: a screen that closed, not one that flickers between two frames.
+    static constexpr std::uint64_t kEvictBeforeUploadFrames = 30;
 
     // releasePixels: an uploaded texture that can read its file again lets go of its pixels
     // in memory (the window's renderer; an offscreen one that is rebuilt keeps them).
@@ -40,6 +47,13 @@ public:
     const SdlPicture* Reserve(const std::shared_ptr<Texture>& texture, std::uint64_t frame);
     // Null when the texture cannot be uploaded (reported once).
     const SdlPicture* Upload(const std::shared_ptr<Texture>& texture);
+    // The texture's picture was drawn in this frame, not copied from a layer (big ones only
+    // need telling: only they are given back).
+    void MarkDrawn(const std::shared_ptr<Texture>& texture, std::uint64_t frame);
+    static bool Big(const SdlPicture& picture) {
+        return static_cast<std::uint64_t>(picture.width) * static_cast<std::uint64_t>(picture.height) >=
+               kEvictFromPixels;
+    }
     const SdlPicture& white() const { return white_; }
     const SdlPicture& softDot() const { return softDot_; }
     // Frees the uploads of textures that no longer exist or were not used for a while.
@@ -51,11 +65,15 @@ private:
     struct Upload_ {
         SdlPicture picture;
         std::weak_ptr<const Texture> source;
-        std::uint64_t lastUsed = 0;
+        std::uint64_t lastUsed = 0;   // listed
+        std::uint64_t lastDrawn = 0;  // drawn, not just copied from a layer
         bool failed = false;
     };
 
     Upload_& EntryFor(const std::shared_ptr<Texture>& texture);
+    // Gives back the big uploads not listed (or, with drawn, not drawn) for more than
+    // idleFrames; true when one went.
+    bool EvictIdleBigUploads(std::uint64_t frame, std::uint64_t idleFrames, bool drawn);
 
     SDL_Renderer* renderer_;
     bool releasePixels_;

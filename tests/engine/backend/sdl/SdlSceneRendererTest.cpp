@@ -323,6 +323,29 @@ TEST_F(SdlSceneRendererTest, ADigitTextGrowingInSizeKeepsNoAtlasPerSize) {
     EXPECT_EQ(target.scene->textAtlasCount(), 1U);
 }
 
+TEST_F(SdlSceneRendererTest, FontsCloseOnceTheirTextsStopChangingAndOpenAgainForTheNextChange) {
+    engine::TextLabel* popup = AddLabel("Great");
+    engine::TextLabel* title = AddLabel("Ready");
+    title->transform().SetLocalPosition({0.0F, -3.0F, 0.0F});
+    popup->fontSize = 0.8F;  // a font size of its own
+    ASSERT_TRUE(target.scene->Draw(scene));
+    ASSERT_GE(target.scene->openFontCount(), 4U) << "two sizes, each a face and an outline";
+    const std::vector<std::uint32_t> settled = target.Pixels();
+
+    // Shown unchanged for a while: the pictures stay, the fonts go.
+    for (int frame = 0; frame < 240; ++frame) {
+        target.scene->Draw(scene);
+    }
+    EXPECT_EQ(target.scene->openFontCount(), 0U);
+    EXPECT_EQ(target.scene->cachedTextCount(), 2U);
+    EXPECT_EQ(target.Pixels(), settled);
+
+    title->text = "Go";
+    ASSERT_TRUE(target.scene->Draw(scene));
+    EXPECT_EQ(target.scene->openFontCount(), 2U) << "its face and its outline";
+    EXPECT_EQ(target.Pixels(), FreshPixels());
+}
+
 TEST_F(SdlSceneRendererTest, APictureDrawnTwiceInTheSamePlaceLooksDrawnOnce) {
     // An empty board cell's face lies exactly over its back; its soft rim must not darken.
     std::vector<engine::SpriteRenderer*> once = AddRow(1, 0);
@@ -392,18 +415,24 @@ TEST_F(SdlSceneRendererTest, TheFirstFrameWaitsForNoDecodeOfWhatItsCoverHides) {
     fs::remove(file);
 }
 
-TEST_F(SdlSceneRendererTest, ABigPictureNotDrawnForAWhileIsGivenBackAndDrawsTheSameWhenShownAgain) {
-    // A picture the size of a sheet, banded so that a wrong region would show.
-    const fs::path file = fs::path(::testing::TempDir()) / ("big-sheet-" + std::to_string(getpid()) + ".png");
+// A picture the size of a sheet, banded so that a wrong region would show; empty on failure.
+fs::path WriteBigSheet(const std::string& name, Uint8 blue) {
+    const fs::path file = fs::path(::testing::TempDir()) / (name + "-" + std::to_string(getpid()) + ".png");
     SDL_Surface* bands = SDL_CreateRGBSurfaceWithFormat(0, 1024, 512, 32, SDL_PIXELFORMAT_ARGB8888);
     for (int band = 0; band < 8; ++band) {
         const SDL_Rect r{band * 128, 0, 128, 512};
-        SDL_FillRect(bands, &r, SDL_MapRGBA(bands->format, static_cast<Uint8>(band * 30), 90, 200, 255));
+        SDL_FillRect(bands, &r, SDL_MapRGBA(bands->format, static_cast<Uint8>(band * 30), 90, blue, 255));
     }
     std::string error;
-    ASSERT_TRUE(engine::SdlImageIO::SaveImage(bands, file, &error)) << error;
+    const bool saved = engine::SdlImageIO::SaveImage(bands, file, &error);
     SDL_FreeSurface(bands);
+    EXPECT_TRUE(saved) << error;
+    return saved ? file : fs::path();
+}
 
+TEST_F(SdlSceneRendererTest, ABigPictureNotDrawnForAWhileIsGivenBackAndDrawsTheSameWhenShownAgain) {
+    const fs::path file = WriteBigSheet("big-sheet", 200);
+    ASSERT_FALSE(file.empty());
     Target window(/*releasePixels=*/true);
     AddRow(2, 0);
     engine::SpriteRenderer* big = AddSheetSprite(file, {100, 40, 200, 120}, 1, 0.5F);
@@ -423,6 +452,90 @@ TEST_F(SdlSceneRendererTest, ABigPictureNotDrawnForAWhileIsGivenBackAndDrawsTheS
     EXPECT_EQ(window.Pixels(), shown);
     EXPECT_EQ(texture->decodeCount(), 2) << "read again from its file";
     fs::remove(file);
+}
+
+TEST_F(SdlSceneRendererTest, ABigBackdropTheLayerHoldsIsGivenBackAndComesBackWhenTheLayerIsRedrawn) {
+    const fs::path backdropFile = WriteBigSheet("backdrop", 200);
+    const fs::path headerFile = WriteBigSheet("header", 60);
+    ASSERT_FALSE(backdropFile.empty());
+    ASSERT_FALSE(headerFile.empty());
+    Target window(/*releasePixels=*/true);
+    engine::SpriteRenderer* backdrop = AddSheetSprite(backdropFile, {0, 0, 400, 300}, -10, 1.0F);
+    std::vector<engine::SpriteRenderer*> bottom = AddRow(12, 0);
+    engine::SpriteRenderer* mover = AddRow(1, 5)[0];
+    // Big too, but drawn over what moves: never in the layer, so always drawn.
+    AddSheetSprite(headerFile, {300, 40, 200, 60}, 10, 0.5F);
+    int step = 0;
+    auto play = [&](std::uint64_t frames) {
+        for (std::uint64_t i = 0; i < frames; ++i) {
+            mover->transform().SetLocalPosition({0.01F * static_cast<float>(step++ % 100), -1.0F, 0.0F});
+            window.scene->Draw(scene);
+        }
+    };
+    play(8);
+    ASSERT_GE(window.scene->layerCommands(), bottom.size() + 1);
+    ASSERT_EQ(window.scene->uploadedTextureCount(), 4U);
+    const std::vector<std::uint32_t> before = window.Pixels();
+
+    play(engine::SdlTextureCache::kEvictAfterFrames + 120);  // ends with the mover where it was
+    EXPECT_EQ(window.scene->uploadedTextureCount(), 3U) << "the row, the mover and the header";
+    EXPECT_EQ(backdrop->sprite->texture()->decodeCount(), 1) << "not read again while the layer holds it";
+    EXPECT_EQ(window.Pixels(), before) << "the layer still shows the backdrop";
+
+    // A change high in the layer: the part below it is drawn again, backdrop first.
+    bottom[10]->color = Color{0.2F, 1.0F, 0.4F, 0.6F};
+    const int decodes = backdrop->sprite->texture()->decodeCount();
+    ASSERT_TRUE(window.scene->Draw(scene));
+    EXPECT_EQ(backdrop->sprite->texture()->decodeCount(), decodes + 1) << "read again from its file";
+    EXPECT_EQ(window.scene->uploadedTextureCount(), 4U);
+    EXPECT_EQ(window.Pixels(), FreshPixels());
+    fs::remove(backdropFile);
+    fs::remove(headerFile);
+}
+
+TEST_F(SdlSceneRendererTest, BigPicturesOfAScreenThatClosedGoBeforeTheNextPictureIsUploaded) {
+    const fs::path homeFile = WriteBigSheet("home-sheet", 200);
+    const fs::path pauseFile = WriteBigSheet("pause-sheet", 60);
+    ASSERT_FALSE(homeFile.empty());
+    ASSERT_FALSE(pauseFile.empty());
+    Target window(/*releasePixels=*/true);
+    AddRow(2, 0);
+    engine::SpriteRenderer* home = AddSheetSprite(homeFile, {100, 40, 200, 120}, 1, 0.5F);
+    engine::SpriteRenderer* pause = AddSheetSprite(pauseFile, {300, 40, 200, 120}, 1, 0.5F);
+    engine::SpriteRenderer* effect = AddSheetSprite(0, 2, 1.0F);
+    pause->gameObject().SetActive(false);
+    effect->gameObject().SetActive(false);
+    ASSERT_TRUE(window.scene->Draw(scene));
+    const std::vector<std::uint32_t> homeShown = window.Pixels();
+    auto drawFrames = [&](std::uint64_t frames) {
+        for (std::uint64_t i = 0; i < frames; ++i) {
+            window.scene->Draw(scene);
+        }
+    };
+
+    // Closed only a moment ago: the home sheet stays while the pause sheet comes up.
+    home->gameObject().SetActive(false);
+    drawFrames(engine::SdlTextureCache::kEvictBeforeUploadFrames / 2);
+    pause->gameObject().SetActive(true);
+    ASSERT_TRUE(window.scene->Draw(scene));
+    EXPECT_EQ(window.scene->uploadedTextureCount(), 3U) << "the row, home and pause";
+
+    // Both closed for longer (well before the sweep for long-unused pictures): the next
+    // upload, however small, first lets them go.
+    pause->gameObject().SetActive(false);
+    drawFrames(engine::SdlTextureCache::kEvictBeforeUploadFrames + 1);
+    EXPECT_EQ(window.scene->uploadedTextureCount(), 3U) << "nothing is given back without a new upload";
+    effect->gameObject().SetActive(true);
+    ASSERT_TRUE(window.scene->Draw(scene));
+    EXPECT_EQ(window.scene->uploadedTextureCount(), 2U) << "the row and the effect";
+
+    effect->gameObject().SetActive(false);
+    home->gameObject().SetActive(true);
+    ASSERT_TRUE(window.scene->Draw(scene));
+    EXPECT_EQ(window.Pixels(), homeShown) << "read again from its file, drawn the same";
+    EXPECT_EQ(home->sprite->texture()->decodeCount(), 2);
+    fs::remove(homeFile);
+    fs::remove(pauseFile);
 }
 
 }  // namespace
