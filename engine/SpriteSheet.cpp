@@ -174,6 +174,16 @@ void SpriteSheet::DecodeSmallAhead(std::uint64_t maxPixels) {
     }
 }
 
+std::shared_ptr<Texture> SpriteSheet::FirstTexture(const std::function<bool(Texture&)>& pick) {
+    for (const auto& [name, sheet] : Cache()) {
+        if (!sheet->sprites_.empty() && sheet->sprites_.front()->texture() &&
+            pick(*sheet->sprites_.front()->texture())) {
+            return sheet->sprites_.front()->texture();
+        }
+    }
+    return nullptr;
+}
+
 SpritePtr SpriteSheet::Find(const std::string& spriteName) const {
     for (const SpritePtr& sprite : sprites_) {
         if (sprite->name() == spriteName) {

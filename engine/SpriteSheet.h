@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +28,8 @@ public:
     // most maxPixels pixels and was never decoded: small sheets (effects, praise, pieces) are
     // then ready before their first draw, while big ones wait until they are drawn.
     static void DecodeSmallAhead(std::uint64_t maxPixels);
+    // The first loaded sheet's texture for which `pick` answers true, or null.
+    static std::shared_ptr<Texture> FirstTexture(const std::function<bool(Texture&)>& pick);
     // The sheet an atlas text describes, its texture read from folder; not cached.
     static std::shared_ptr<SpriteSheet> FromAtlasText(const std::string& name, std::string_view text,
                                                       const std::filesystem::path& folder, std::string* error);

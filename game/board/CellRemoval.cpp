@@ -47,6 +47,21 @@ engine::GameObject* CellRemoval::CloneAtRoot(const engine::Prefab& prefab) {
     return prefab ? board_.gameObject().scene().Instantiate(prefab, nullptr) : nullptr;
 }
 
+void CellRemoval::PrepareEffects() {
+    // Made active, put aside before any frame: it has not played (a waiting one stays so).
+    const auto keepAside = [](engine::GameObject* effect) {
+        if (effect != nullptr) {
+            effect->SetActive(false);
+        }
+    };
+    for (std::size_t k = 0; k < board_.bloomEffectPrefabs.size(); ++k) {
+        keepAside(board_.bloomEffects.Take([&] { return CloneAtRoot(board_.bloomEffectPrefabs[k]); },
+                                           "BloomEffect" + std::to_string(k)));
+    }
+    keepAside(board_.blockBreakEffects.Take([this] { return CloneAtRoot(board_.blockBreakEffectPrefab); }));
+    keepAside(board_.dustEffects.Take([this] { return CloneAtRoot(board_.dustEffectPrefab); }));
+}
+
 void CellRemoval::PlayRemovalEffects(int colourIndex, engine::Vector3 position) {
     const auto place = [position](engine::GameObject* effect) {
         if (effect != nullptr) {

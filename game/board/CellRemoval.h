@@ -28,6 +28,10 @@ public:
                                 float delay);
     engine::Routine ResizeCell(engine::Vector2 targetScale, engine::Ref<GridCell> gridCell);
 
+    // Makes one of each removal effect ahead, inactive, so the first clear of a game makes
+    // none and the renderer can ready their pictures while the board waits for a move.
+    void PrepareEffects();
+
 private:
     void PlayRemovalEffects(int colourIndex, engine::Vector3 position);
     engine::GameObject* CloneAtRoot(const engine::Prefab& prefab);

@@ -97,6 +97,7 @@ void GameBoard::Start() {
     disabledCellSprites_ = LoadSpriteSheet(kColourSheets[2]);
     bombCellSprites_ = LoadSpriteSheet(kColourSheets[3]);
     clapTextSprites_ = LoadSpriteSheet("ClapText");
+    removal_.PrepareEffects();
     gridContainerSpriteRenderer =
         gridContainer != nullptr ? gridContainer->GetComponent<engine::SpriteRenderer>() : nullptr;
     gridCells_.clear();

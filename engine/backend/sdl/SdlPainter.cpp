@@ -275,6 +275,12 @@ void SdlPainter::BeforeUpload(const DrawCommand& command) {
     }
 }
 
+void SdlPainter::BeforeParticleUpload(const std::shared_ptr<Texture>& texture) {
+    if (compositor_) {
+        compositor_->BeforeParticleUpload(texture);
+    }
+}
+
 void SdlPainter::DropStale(std::uint64_t frame) {
     if (compositor_) {
         compositor_->DropExpired();

@@ -55,6 +55,8 @@ public:
     void DropStale(std::uint64_t frame);
     // Called before a command's picture is first uploaded, while its pixels are still there.
     void BeforeUpload(const DrawCommand& command);
+    // The same for a picture that particles will draw, uploaded before any of them is listed.
+    void BeforeParticleUpload(const std::shared_ptr<Texture>& texture);
     // Particles go through pixman onto a software window's surface (the default) or SDL.
     void SetCompositing(bool enabled) { compositing_ = enabled; }
     std::size_t compositorBytes() const { return compositor_ ? compositor_->cachedBytes() : 0; }

@@ -134,6 +134,8 @@ void SdlPixmanCompositor::BeforeUpload(const DrawCommand& command) {
     }
 }
 
+void SdlPixmanCompositor::BeforeParticleUpload(const std::shared_ptr<Texture>& texture) { sprites_->Keep(texture); }
+
 pixman_image_t* SdlPixmanCompositor::SourceFor(const DrawCommand& command) {
     const std::shared_ptr<Texture>& texture = command.sprite->texture();
     if (!texture) {
@@ -238,6 +240,7 @@ SdlPixmanCompositor::SdlPixmanCompositor(SDL_Renderer* renderer) : renderer_(ren
 SdlPixmanCompositor::~SdlPixmanCompositor() = default;
 bool SdlPixmanCompositor::Begin(const SDL_Rect&) { return false; }
 void SdlPixmanCompositor::BeforeUpload(const DrawCommand&) {}
+void SdlPixmanCompositor::BeforeParticleUpload(const std::shared_ptr<Texture>&) {}
 bool SdlPixmanCompositor::Draw(const DrawCommand&) { return false; }
 void SdlPixmanCompositor::DropExpired() {}
 std::size_t SdlPixmanCompositor::cachedBytes() const { return 0; }

@@ -34,6 +34,7 @@ union pixman_image;
 namespace engine {
 
 class SdlPremultipliedSprites;
+class Texture;
 
 class SdlPixmanCompositor {
 public:
@@ -51,6 +52,7 @@ public:
     // A command the compositor would draw keeps its picture's premultiplied copy; called
     // before the picture's first upload lets the pixels go.
     void BeforeUpload(const DrawCommand& command);
+    void BeforeParticleUpload(const std::shared_ptr<Texture>& texture);
     // Composites the command over what is drawn so far; false when it is SDL's to draw.
     bool Draw(const DrawCommand& command);
     void DropExpired();

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Material.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteSheet.h"
@@ -111,7 +113,9 @@ bool SdlSceneRenderer::Draw(const Scene& scene) {
         textures_->DropUnused(frame_);
     }
     if (unchanged) {
-        texts_->BuildAtlasAhead(frame_);  // the time this frame did not need
+        // The time this frame did not need.
+        texts_->BuildAtlasAhead(frame_);
+        UploadAhead(scene);
         return false;
     }
     const std::size_t held = painter_->HeldCommands(list_, background, width, height);
@@ -151,6 +155,44 @@ void SdlSceneRenderer::UploadShown(std::size_t held) {
         command.opaqueRegion = command.sprite->opaque();
         return false;
     });
+}
+
+// A frame with nothing to draw readies one small picture the game will soon draw: a sheet
+// the scene's particles draw from (with the compositor's copy, taken before the upload lets
+// the pixels go), else any small sheet loaded. One not decoded yet is sent to the background
+// decoders; one decoded is uploaded. A move's first effects and praise, or a piece's first
+// highlight, then decode and upload nothing in the middle of the move.
+void SdlSceneRenderer::UploadAhead(const Scene& scene) {
+    const auto wanted = [this](const Texture& texture) {
+        return static_cast<std::uint64_t>(texture.width()) * static_cast<std::uint64_t>(texture.height()) <
+                   SdlTextureCache::kEvictFromPixels &&
+               !textures_->Uploaded(texture);
+    };
+    // True when the texture is decoded and so can be uploaded now.
+    const auto decoded = [](Texture& texture) {
+        if (texture.holdsPixels()) {
+            return true;
+        }
+        texture.DecodeAhead();
+        return false;
+    };
+    std::shared_ptr<Texture> particles;
+    scene.ForEachOf<ParticleSystem>([&](const ParticleSystem& system) {
+        const SpritePtr& sprite = system.material != nullptr ? system.material->sprite : system.sprite;
+        const std::shared_ptr<Texture>* texture = sprite != nullptr ? &sprite->texture() : nullptr;
+        if (particles == nullptr && texture != nullptr && *texture && wanted(**texture) && decoded(**texture)) {
+            particles = *texture;
+        }
+    });
+    if (particles != nullptr) {
+        painter_->BeforeParticleUpload(particles);
+        textures_->Upload(particles);
+        return;
+    }
+    if (const std::shared_ptr<Texture> sheet =
+            SpriteSheet::FirstTexture([&](Texture& texture) { return wanted(texture) && decoded(texture); })) {
+        textures_->Upload(sheet);
+    }
 }
 
 void SdlSceneRenderer::MarkDrawn(const DrawList& list, std::size_t held) {

@@ -70,6 +70,7 @@ private:
     // Uploads the pictures of the sprites this frame shows (decoding them if need be),
     // except those the painter's cached layer holds.
     void UploadShown(std::size_t held);
+    void UploadAhead(const Scene& scene);
     // Tells the texture cache which big pictures the frame draws past the held commands.
     void MarkDrawn(const DrawList& list, std::size_t held);
     void DrawBars();

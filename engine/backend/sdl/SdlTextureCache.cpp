@@ -160,6 +160,11 @@ bool SdlTextureCache::EvictIdleBigUploads(std::uint64_t frame, std::uint64_t idl
     return evicted;
 }
 
+bool SdlTextureCache::Uploaded(const Texture& texture) const {
+    const auto it = uploads_.find(texture.id());
+    return it != uploads_.end() && it->second.picture.texture != nullptr;
+}
+
 std::size_t SdlTextureCache::uploadedCount() const {
     std::size_t count = 0;
     for (const auto& [id, entry] : uploads_) {

@@ -59,6 +59,7 @@ public:
     // Frees the uploads of textures that no longer exist or were not used for a while.
     void DropUnused(std::uint64_t frame);
     std::size_t size() const { return uploads_.size(); }
+    bool Uploaded(const Texture& texture) const;
     std::size_t uploadedCount() const;
 
 private:

@@ -19,6 +19,17 @@ protected:
         board->StartRoutine(board->RemoveCells(piece, {cells.begin(), cells.end()}, 0.0F));
     }
 
+    // The one member that plays, or null.
+    static engine::GameObject* Active(const EffectPool& pool) {
+        engine::GameObject* playing = nullptr;
+        for (const auto& member : pool.Members()) {
+            if (member->activeSelf()) {
+                EXPECT_EQ(playing, nullptr) << "more than one plays";
+                playing = member.get();
+            }
+        }
+        return playing;
+    }
     static void Idle(const EffectPool& pool) {
         for (const auto& member : pool.Members()) {
             member->SetActive(false);
@@ -63,6 +74,16 @@ TEST_F(GameBoardRemovalTest, RemovingACellKeepsTheOtherCellsOfThePieceOnTheirOwn
 }
 
 TEST_F(GameBoardRemovalTest, EffectsComeFromThePoolsAndTheBloomTakesThePieceColour) {
+    // The board makes one of each effect ahead (a bloom per colour), none of them playing.
+    const std::size_t colours = board->bloomEffectPrefabs.size();
+    ASSERT_GT(colours, 5U);
+    EXPECT_EQ(board->bloomEffects.size(), colours);
+    EXPECT_EQ(board->blockBreakEffects.size(), 1U);
+    EXPECT_EQ(board->dustEffects.size(), 1U);
+    EXPECT_EQ(Active(board->bloomEffects), nullptr);
+    EXPECT_EQ(Active(board->blockBreakEffects), nullptr);
+    EXPECT_EQ(Active(board->dustEffects), nullptr);
+
     Fill(1, 1);
     Fill(2, 2);
     Fill(3, 3);
@@ -70,9 +91,11 @@ TEST_F(GameBoardRemovalTest, EffectsComeFromThePoolsAndTheBloomTakesThePieceColo
     Pattern* red = Spawn({{0, 0}}, 2);
     Pattern* blue = Spawn({{0, 0}}, 5, 1);
 
+    // The first removal makes nothing: it plays the ones made ahead.
     Remove(red, {At(1, 1)});
-    ASSERT_EQ(board->bloomEffects.size(), 1U);
-    engine::GameObject* bloom = board->bloomEffects.Members()[0].get();
+    ASSERT_EQ(board->bloomEffects.size(), colours);
+    engine::GameObject* bloom = Active(board->bloomEffects);
+    ASSERT_NE(bloom, nullptr);
     EXPECT_EQ(bloom->name(), "BloomEffect2");
     EXPECT_EQ(bloom->transform().parent(), nullptr);
     EXPECT_EQ(bloom->transform().position(), At(1, 1)->transform().position());
@@ -87,22 +110,23 @@ TEST_F(GameBoardRemovalTest, EffectsComeFromThePoolsAndTheBloomTakesThePieceColo
 
     // While the first effects still play, a second removal needs new ones.
     Remove(red, {At(2, 2)});
-    EXPECT_EQ(board->bloomEffects.size(), 2U);
+    EXPECT_EQ(board->bloomEffects.size(), colours + 1);
     EXPECT_EQ(board->blockBreakEffects.size(), 2U);
 
-    // Idle effects are reused, except a bloom of another colour.
+    // Idle effects are reused, a bloom by its colour.
     Idle(board->bloomEffects);
     Idle(board->blockBreakEffects);
     Idle(board->dustEffects);
     Remove(blue, {At(3, 3)});
-    ASSERT_EQ(board->bloomEffects.size(), 3U);
-    EXPECT_EQ(board->bloomEffects.Members()[2]->name(), "BloomEffect5");
+    EXPECT_EQ(board->bloomEffects.size(), colours + 1);
+    ASSERT_NE(Active(board->bloomEffects), nullptr);
+    EXPECT_EQ(Active(board->bloomEffects)->name(), "BloomEffect5");
     EXPECT_EQ(board->blockBreakEffects.size(), 2U);
     EXPECT_EQ(board->dustEffects.size(), 2U);
     EXPECT_TRUE(board->blockBreakEffects.Members()[0]->activeSelf());
 
     Remove(red, {At(4, 4)});
-    EXPECT_EQ(board->bloomEffects.size(), 3U);
+    EXPECT_EQ(board->bloomEffects.size(), colours + 1);
     EXPECT_TRUE(bloom->activeSelf());
     EXPECT_EQ(bloom->transform().position(), At(4, 4)->transform().position());
 }

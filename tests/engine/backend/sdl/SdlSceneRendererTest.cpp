@@ -390,6 +390,31 @@ TEST_F(SdlSceneRendererTest, WhatAnOpaqueCoverHidesIsDecodedAheadAndDrawnWhenThe
     EXPECT_NE(partly[kWidth * kHeight / 2], partly[kWidth * kHeight / 2 + kWidth - 1]);
 }
 
+// A move's first effects must not decode or upload their sheet mid-move: frames with nothing
+// to draw get it ready, one picture at a time.
+TEST_F(SdlSceneRendererTest, FramesWithNothingToDrawReadyWhatWaitingParticlesWillDraw) {
+    AddSheetSprite(0, 0, 1.0F);
+    engine::GameObject* effect = scene.CreateGameObject("effect");
+    auto* particles = effect->AddComponent<engine::ParticleSystem>();
+    const auto sheet = engine::Texture::Open(fs::path(BP_TEST_DATA_DIR) / "engine" / "sprites" / "TestSheet.png");
+    particles->sprite =
+        std::make_shared<engine::Sprite>("dot", sheet, engine::PixelRect{32, 0, 32, 32}, Vector2{0.5F, 0.5F}, 32.0F);
+    effect->SetActive(false);  // made ahead, waiting for a clear
+
+    ASSERT_TRUE(target.scene->Draw(scene));
+    const std::size_t shown = target.scene->uploadedTextureCount();
+    EXPECT_FALSE(target.scene->Draw(scene));  // asks for the decode
+    engine::TextureDecodeQueue::WaitIdle();
+    EXPECT_EQ(target.scene->uploadedTextureCount(), shown) << "not before its pixels are there";
+    EXPECT_FALSE(target.scene->Draw(scene));  // uploads it
+    EXPECT_EQ(target.scene->uploadedTextureCount(), shown + 1);
+    EXPECT_EQ(sheet->decodeCount(), 1);
+    for (int frame = 0; frame < 5; ++frame) {
+        EXPECT_FALSE(target.scene->Draw(scene));
+    }
+    EXPECT_EQ(sheet->decodeCount(), 1) << "readied once";
+}
+
 TEST_F(SdlSceneRendererTest, TheFirstFrameWaitsForNoDecodeOfWhatItsCoverHides) {
     // The game's first frame: the splash over a board whose sheets are still being decoded.
     const fs::path file = fs::path(::testing::TempDir()) / ("beneath-" + std::to_string(getpid()) + ".png");
