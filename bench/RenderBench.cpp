@@ -391,6 +391,10 @@ void MeasureStart() {
     if (std::string error; !engine::Settings::Load(engine::Application::contentPath() / "settings.json", &error)) {
         std::fprintf(stderr, "start-up without the shipped settings: %s\n", error.c_str());
     }
+    // Offline, as when no server runs here: a backend running on this machine neither gets the
+    // benchmark's posts nor changes what it measures with its replies.
+    engine::Settings::Override("backendBaseUrl=http://127.0.0.1:9/");
+    engine::Settings::Override("connectivityProbeUrl=http://127.0.0.1:9/");
     {
         std::string error;
         auto backend = engine::SdlBackend::Create(&error, kWidth, kHeight);
