@@ -43,6 +43,7 @@ public:
 
 private:
     bool Target(int width, int height);
+    std::uint32_t LayerFormat() const;
     void DrawRange(const DrawList& list, std::size_t count, const Drawer& draw);
 
     SDL_Renderer* renderer_;
