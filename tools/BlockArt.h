@@ -165,41 +165,43 @@ void OutlineThenFill(Cr cr, double width, Rgb outline, const std::function<void(
     cairo_fill(cr);
 }
 
+// A keyhole: a round head at (cx, cy) over a foot that widens from topHalf to bottomHalf.
+void Keyhole(Cr cr, double cx, double cy, double radius, double topHalf, double bottomHalf) {
+    Circle(cr, cx, cy, radius);
+    cairo_fill(cr);
+    cairo_move_to(cr, cx - topHalf, cy + 1);
+    cairo_line_to(cr, cx + topHalf, cy + 1);
+    cairo_line_to(cr, cx + bottomHalf, cy + 9);
+    cairo_line_to(cr, cx - bottomHalf, cy + 9);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+}
+
 void DrawPadlock(Cr cr, double size) {
     const double m = size / 2;
-    // Shackle: a steel arch behind the body.
+    // Shackle: a steel arch behind the body, a dark edge under a bright face.
+    const auto shackle = [&](double width) {
+        cairo_set_line_width(cr, width);
+        cairo_arc(cr, m, m - 3, 11, PI, 2 * PI);
+        cairo_line_to(cr, m + 11, m + 4);
+        cairo_move_to(cr, m - 11, m + 4);
+        cairo_line_to(cr, m - 11, m - 3);
+        cairo_stroke(cr);
+    };
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
     Source(cr, Hex(0x2A2F45), 0.9);
-    cairo_set_line_width(cr, 9.0);
-    cairo_arc(cr, m, m - 3, 11, PI, 2 * PI);
-    cairo_line_to(cr, m + 11, m + 4);
-    cairo_move_to(cr, m - 11, m + 4);
-    cairo_line_to(cr, m - 11, m - 3);
-    cairo_stroke(cr);
+    shackle(9.0);
     Gradient::Linear(m - 14, 0, m + 14, 0, {{0, Hex(0xF2F5FF), 1}, {0.5, Hex(0xB9C2D9), 1}, {1, Hex(0x7D87A3), 1}})
         .Use(cr);
-    cairo_set_line_width(cr, 5.5);
-    cairo_arc(cr, m, m - 3, 11, PI, 2 * PI);
-    cairo_line_to(cr, m + 11, m + 4);
-    cairo_move_to(cr, m - 11, m + 4);
-    cairo_line_to(cr, m - 11, m - 3);
-    cairo_stroke(cr);
+    shackle(5.5);
     // Body.
     RoundedRect(cr, m - 16, m - 1, 32, 25, 6);
     OutlineThenFill(cr, 2.5, OUTLINE_BROWN, [&] { GoldFill(cr, m - 1, m + 24); });
     Source(cr, {1, 1, 1}, 0.45);
     RoundedRect(cr, m - 13, m + 1.5, 26, 5, 2.5);
     cairo_fill(cr);
-    // Keyhole.
     Source(cr, OUTLINE_BROWN, 0.95);
-    Circle(cr, m, m + 9, 3.6);
-    cairo_fill(cr);
-    cairo_move_to(cr, m - 2.2, m + 10);
-    cairo_line_to(cr, m + 2.2, m + 10);
-    cairo_line_to(cr, m + 3, m + 18);
-    cairo_line_to(cr, m - 3, m + 18);
-    cairo_close_path(cr);
-    cairo_fill(cr);
+    Keyhole(cr, m, m + 9, 3.6, 2.2, 3);
 }
 
 void KeyPath(Cr cr) {

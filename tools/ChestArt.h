@@ -55,14 +55,7 @@ void DrawChestLockPlate(Cr cr, const ChestWood& wood, double y) {
     RoundedRect(cr, m - 11, y - 9, 22, 26, 5);
     OutlineThenFill(cr, 2.5, wood.outline, [&] { GoldFill(cr, y - 9, y + 17); });
     Source(cr, wood.outline, 0.95);
-    Circle(cr, m, y + 1, 3.2);
-    cairo_fill(cr);
-    cairo_move_to(cr, m - 2, y + 2);
-    cairo_line_to(cr, m + 2, y + 2);
-    cairo_line_to(cr, m + 2.6, y + 10);
-    cairo_line_to(cr, m - 2.6, y + 10);
-    cairo_close_path(cr);
-    cairo_fill(cr);
+    Keyhole(cr, m, y + 1, 3.2, 2, 2.6);
 }
 
 void DrawChestClosed(Cr cr, double w, double h) {

@@ -47,6 +47,23 @@ engine::GameObject* CellRemoval::CloneAtRoot(const engine::Prefab& prefab) {
     return prefab ? board_.gameObject().scene().Instantiate(prefab, nullptr) : nullptr;
 }
 
+engine::GameObject* CellRemoval::TakeBloom(int colourIndex) {
+    const bool hasBloom = colourIndex >= 0 && colourIndex < static_cast<int>(board_.bloomEffectPrefabs.size());
+    return board_.bloomEffects.Take(
+        [&] {
+            return hasBloom ? CloneAtRoot(board_.bloomEffectPrefabs[static_cast<std::size_t>(colourIndex)]) : nullptr;
+        },
+        "BloomEffect" + std::to_string(colourIndex));
+}
+
+engine::GameObject* CellRemoval::TakeShards() {
+    return board_.blockBreakEffects.Take([this] { return CloneAtRoot(board_.blockBreakEffectPrefab); });
+}
+
+engine::GameObject* CellRemoval::TakeDust() {
+    return board_.dustEffects.Take([this] { return CloneAtRoot(board_.dustEffectPrefab); });
+}
+
 void CellRemoval::PrepareEffects() {
     // Made active, put aside before any frame: it has not played (a waiting one stays so).
     const auto keepAside = [](engine::GameObject* effect) {
@@ -55,11 +72,10 @@ void CellRemoval::PrepareEffects() {
         }
     };
     for (std::size_t k = 0; k < board_.bloomEffectPrefabs.size(); ++k) {
-        keepAside(board_.bloomEffects.Take([&] { return CloneAtRoot(board_.bloomEffectPrefabs[k]); },
-                                           "BloomEffect" + std::to_string(k)));
+        keepAside(TakeBloom(static_cast<int>(k)));
     }
-    keepAside(board_.blockBreakEffects.Take([this] { return CloneAtRoot(board_.blockBreakEffectPrefab); }));
-    keepAside(board_.dustEffects.Take([this] { return CloneAtRoot(board_.dustEffectPrefab); }));
+    keepAside(TakeShards());
+    keepAside(TakeDust());
 }
 
 void CellRemoval::PlayRemovalEffects(int colourIndex, engine::Vector3 position) {
@@ -69,15 +85,9 @@ void CellRemoval::PlayRemovalEffects(int colourIndex, engine::Vector3 position) 
             effect->transform().SetPosition(position);
         }
     };
-    const bool hasBloom = colourIndex >= 0 && colourIndex < static_cast<int>(board_.bloomEffectPrefabs.size());
-    place(board_.bloomEffects.Take(
-        [&] {
-            return hasBloom ? CloneAtRoot(board_.bloomEffectPrefabs[static_cast<std::size_t>(colourIndex)]) : nullptr;
-        },
-        "BloomEffect" + std::to_string(colourIndex)));
+    place(TakeBloom(colourIndex));
 
-    engine::GameObject* shards =
-        board_.blockBreakEffects.Take([this] { return CloneAtRoot(board_.blockBreakEffectPrefab); });
+    engine::GameObject* shards = TakeShards();
     if (shards != nullptr && !board_.blockShapeMaterials.empty()) {
         if (auto* particles = shards->GetComponentInChildren<engine::ParticleSystem>(true); particles != nullptr) {
             const int pick = engine::Random::Range(0, static_cast<int>(board_.blockShapeMaterials.size()));
@@ -85,7 +95,7 @@ void CellRemoval::PlayRemovalEffects(int colourIndex, engine::Vector3 position) 
         }
     }
     place(shards);
-    place(board_.dustEffects.Take([this] { return CloneAtRoot(board_.dustEffectPrefab); }));
+    place(TakeDust());
 }
 
 engine::Routine CellRemoval::ResizeCell(engine::Vector2 targetScale, engine::Ref<GridCell> gridCell) {

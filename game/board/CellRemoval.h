@@ -34,6 +34,10 @@ public:
 
 private:
     void PlayRemovalEffects(int colourIndex, engine::Vector3 position);
+    // An idle effect from its pool, or a new one made from its prefab.
+    engine::GameObject* TakeBloom(int colourIndex);
+    engine::GameObject* TakeShards();
+    engine::GameObject* TakeDust();
     engine::GameObject* CloneAtRoot(const engine::Prefab& prefab);
 
     GameBoard& board_;

@@ -154,17 +154,17 @@ struct SdlAudio::Impl {
             Debug::LogError("sound " + name + " not found: " + file.string());
             return nullptr;
         }
-        SDL_AudioSpec spec{};
+        SDL_AudioSpec wav{};
         Uint8* samples = nullptr;
         Uint32 bytes = 0;
-        if (SDL_LoadWAV(file.string().c_str(), &spec, &samples, &bytes) == nullptr) {
+        if (SDL_LoadWAV(file.string().c_str(), &wav, &samples, &bytes) == nullptr) {
             Debug::LogError("sound " + name + " cannot be read from " + file.string() + ": " + SDL_GetError());
             return nullptr;
         }
         SDL_FreeWAV(samples);
-        const int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
-        const float seconds = frameBytes > 0 && spec.freq > 0
-                                  ? static_cast<float>(bytes) / static_cast<float>(frameBytes * spec.freq)
+        const int frameBytes = SDL_AUDIO_BITSIZE(wav.format) / 8 * wav.channels;
+        const float seconds = frameBytes > 0 && wav.freq > 0
+                                  ? static_cast<float>(bytes) / static_cast<float>(frameBytes * wav.freq)
                                   : 0.0F;
         Sound sound;
         sound.clip = std::make_shared<AudioClip>(name, seconds);

@@ -80,6 +80,12 @@ inline std::uint8_t ChannelByte(float channel) {
     return static_cast<std::uint8_t>(std::clamp(channel, 0.0F, 1.0F) * 255.0F + 0.5F);
 }
 
+// A colour without its alpha as 0xRRGGBB.
+inline std::uint32_t PackRgb(Color c) {
+    return static_cast<std::uint32_t>(ChannelByte(c.r)) << 16U | static_cast<std::uint32_t>(ChannelByte(c.g)) << 8U |
+           ChannelByte(c.b);
+}
+
 // How many leading commands two lists share.
 inline std::size_t CommonPrefix(const DrawList& a, const DrawList& b) {
     const std::size_t n = a.size() < b.size() ? a.size() : b.size();

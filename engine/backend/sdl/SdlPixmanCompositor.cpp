@@ -156,10 +156,7 @@ pixman_image_t* SdlPixmanCompositor::SourceFor(const DrawCommand& command) {
             texture->ReleasePixels();  // the renderer's upload is what SDL draws
         }
     }
-    const std::uint32_t rgb = static_cast<std::uint32_t>(ChannelByte(command.tint.r)) << 16U |
-                              static_cast<std::uint32_t>(ChannelByte(command.tint.g)) << 8U |
-                              ChannelByte(command.tint.b);
-    return sprites_->Image(*texture, command.region, rgb);
+    return sprites_->Image(*texture, command.region, PackRgb(command.tint));
 }
 
 pixman_image_t* SdlPixmanCompositor::Mask(std::uint8_t alpha) {

@@ -22,10 +22,6 @@ namespace {
 // Kept pictures, text and uploads of dead textures are looked over this often.
 constexpr std::uint64_t kSweepEveryFrames = 60;
 
-std::uint8_t ToByte(float channel) {
-    return static_cast<std::uint8_t>(std::clamp(channel, 0.0F, 1.0F) * 255.0F + 0.5F);
-}
-
 bool SameLists(const DrawList& a, const DrawList& b) { return a.size() == b.size() && CommonPrefix(a, b) == a.size(); }
 
 // Whether a command hides the whole game view beneath it. Its edges may fall short of the
@@ -227,8 +223,8 @@ void SdlSceneRenderer::DrawBars() {
         return;
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, ToByte(kLetterboxColor.r), ToByte(kLetterboxColor.g), ToByte(kLetterboxColor.b),
-                           255);
+    SDL_SetRenderDrawColor(renderer_, ChannelByte(kLetterboxColor.r), ChannelByte(kLetterboxColor.g),
+                           ChannelByte(kLetterboxColor.b), 255);
     SDL_RenderFillRects(renderer_, bars, count);
 }
 

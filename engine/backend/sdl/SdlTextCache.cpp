@@ -22,15 +22,6 @@ constexpr std::uint64_t kStaleAfterFrames = 120;
 // What scores and floating points are made of; set glyph by glyph from an atlas.
 constexpr std::string_view kAtlasCharacters = "0123456789+-";
 
-std::uint8_t ToByte(float channel) {
-    return static_cast<std::uint8_t>(std::clamp(channel, 0.0F, 1.0F) * 255.0F + 0.5F);
-}
-
-std::uint32_t PackRgb(Color c) {
-    return (static_cast<std::uint32_t>(ToByte(c.r)) << 16U) | (static_cast<std::uint32_t>(ToByte(c.g)) << 8U) |
-           ToByte(c.b);
-}
-
 SDL_Color Ink(std::uint32_t rgb, std::uint8_t alpha) {
     return {static_cast<Uint8>(rgb >> 16U), static_cast<Uint8>(rgb >> 8U), static_cast<Uint8>(rgb), alpha};
 }
@@ -150,7 +141,7 @@ const SdlTextCache::Text* SdlTextCache::TextFor(const void* owner, const Request
     style.outline = outlined ? std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * kOutlinePerEm))) : 0;
     style.bold = request.bold;
     style.rgb = PackRgb(request.color);
-    style.outlineRgba = outlined ? PackRgb(request.outlineColor) << 8U | ToByte(request.outlineColor.a) : 0;
+    style.outlineRgba = outlined ? PackRgb(request.outlineColor) << 8U | ChannelByte(request.outlineColor.a) : 0;
     const int align = TtfAlign(request.align);
 
     Entry& entry = texts_[owner];
