@@ -35,6 +35,7 @@
 #include "engine/Scene.h"
 #include "engine/Settings.h"
 #include "engine/StartupTimeline.h"
+#include "engine/TextureDecodeQueue.h"
 #include "engine/backend/headless/HeadlessAudio.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/backend/sdl/SdlSceneRenderer.h"
@@ -212,7 +213,22 @@ struct WindowGame {
             if (!game->ok()) {
                 *error = game->error;
                 game.reset();
+                return;
             }
+            LookAtTheBoard();
+        }
+    }
+    // A player looks at a new board for a moment before the first move: meanwhile the
+    // renderer settles and readies the sheets the moves draw (one upload a frame with
+    // nothing to draw), as it does in the game.
+    void LookAtTheBoard() const {
+        for (std::uint64_t i = 0; i <= engine::SdlSceneRenderer::kReadyAheadFrames; ++i) {
+            Frame();
+        }
+        engine::TextureDecodeQueue::WaitIdle();
+        constexpr int kUploadFrames = 16;
+        for (int i = 0; i < kUploadFrames; ++i) {
+            Frame();
         }
     }
     bool ok() const { return game != nullptr; }

@@ -115,7 +115,7 @@ void SdlPainter::KeepLayers(const DrawList& list, Color background, const SDL_Re
         runMin_ = runFrames_ == 0 ? stable : std::min(runMin_, stable);
         ++runFrames_;
     }
-    if (runFrames_ >= kLayerAfterFrames) {
+    if (runFrames_ >= kLayerAfterFrames && layersMayGrow_) {
         if (base_.count() == 0) {
             RedrawBase(list, runMin_, background, clip, width, height, draw);
         } else if (runMin_ > top_.count() && runMin_ > base_.count()) {

@@ -59,6 +59,9 @@ public:
     void BeforeParticleUpload(const std::shared_ptr<Texture>& texture);
     // Particles go through pixman onto a software window's surface (the default) or SDL.
     void SetCompositing(bool enabled) { compositing_ = enabled; }
+    // While a screen changes (the splash fading over the board) no new layer is built: it
+    // would be held beside both screens' pictures. Layers already built keep being used.
+    void SetLayersMayGrow(bool may) { layersMayGrow_ = may; }
     std::size_t compositorBytes() const { return compositor_ ? compositor_->cachedBytes() : 0; }
     // Forgets the layer and the kept pictures: what render targets held is lost.
     void DropTargets();
@@ -107,6 +110,7 @@ private:
     bool software_;
     std::unique_ptr<SdlPixmanCompositor> compositor_;  // software renderer only
     bool compositing_ = true;
+    bool layersMayGrow_ = true;
     bool compositorReady_ = false;  // for the window draws of the frame being painted
     Uploader uploader_;
     std::uint64_t frame_ = 0;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 #include "engine/Material.h"
 #include "engine/ParticleSystem.h"
@@ -44,7 +46,8 @@ bool CoversView(const DrawCommand& command, const SDL_Rect& view) {
 // What an opaque cover over the whole view hides (the game beneath the splash, say) is
 // neither uploaded nor drawn; its pictures are decoded ahead on background threads, so they
 // are ready when the cover goes.
-void DropCovered(DrawList& list, const SDL_Rect& view) {
+// True when a cover hid something (the board's own backdrop, first in the list, hides nothing).
+bool DropCovered(DrawList& list, const SDL_Rect& view) {
     for (std::size_t i = list.size(); i-- > 0;) {
         if (!CoversView(list[i], view)) {
             continue;
@@ -56,8 +59,9 @@ void DropCovered(DrawList& list, const SDL_Rect& view) {
             }
         }
         list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(i));
-        return;
+        return i > 0;
     }
+    return false;
 }
 }  // namespace
 
@@ -94,29 +98,37 @@ bool SdlSceneRenderer::Draw(const Scene& scene) {
     const SDL_Rect viewPixels{static_cast<int>(std::lround(view_.x)),
                               static_cast<int>(std::lround(static_cast<float>(height) - view_.y - view_.h)),
                               static_cast<int>(std::lround(view_.w)), static_cast<int>(std::lround(view_.h))};
-    DropCovered(list_, viewPixels);
+    if (DropCovered(list_, viewPixels)) {
+        lastUnsettled_ = frame_;
+    }
     drawer_->SetTexts(list_);
 
     const bool unchanged = !invalid_ && background == drawnBackground_ && SameLists(list_, drawn_);
+    // After listing: everything this frame shows has been marked as used. A frame left as
+    // it was still shows what it drew (its own list: the last one's pointers are stale).
+    if (unchanged) {
+        MarkDrawn(list_, drawnHeld_);
+        textures_->GiveBackHeldOnly(frame_);
+    }
     if (frame_ % kSweepEveryFrames == 0) {
-        // After listing: everything this frame shows has been marked as used. A frame left
-        // as it was still shows what it drew (its own list: the last one's pointers are stale).
-        if (unchanged) {
-            MarkDrawn(list_, drawnHeld_);
-        }
         texts_->DropStale(frame_);
         painter_->DropStale(frame_);
         textures_->DropUnused(frame_);
     }
+    const Settling settling = Settle();
     if (unchanged) {
         // The time this frame did not need.
         texts_->BuildAtlasAhead(frame_);
-        UploadAhead(scene);
+        if (settling.readyAhead) {
+            UploadAhead(scene);
+        }
         return false;
     }
     const std::size_t held = painter_->HeldCommands(list_, background, width, height);
     UploadShown(held);
     MarkDrawn(list_, held);
+    textures_->GiveBackHeldOnly(frame_);
+    painter_->SetLayersMayGrow(settling.settled);
     painter_->Paint(list_, background, viewPixels, width, height, frame_);
     DrawBars();
     // The pointers inside are only good for this frame; the copy is compared by value.
@@ -126,11 +138,34 @@ bool SdlSceneRenderer::Draw(const Scene& scene) {
     invalid_ = false;
     if (++drawnFrames_ == 1) {
         StartupTimeline::Mark("first frame drawn");
-        // Now that the first frame is up, the small sheets get ready on the side: no first
-        // effect or praise then waits for its decode in the middle of a move.
-        SpriteSheet::DecodeSmallAhead(SdlTextureCache::kEvictFromPixels);
     }
     return true;
+}
+
+SdlSceneRenderer::Settling SdlSceneRenderer::Settle() {
+    const std::uint64_t settledFor = SettledFor();
+    const Settling settling{settledFor >= kSettleFrames, settledFor >= kReadyAheadFrames};
+    if (settling.settled && !settled_) {
+        // The screen that went (the splash, the home screen) goes now, before new layers
+        // and the sheets readied ahead come up beside it.
+        textures_->GiveBackUnlisted(frame_);
+    }
+    settled_ = settling.settled;
+    if (settling.readyAhead && !smallSheetsAhead_) {
+        // The small sheets get ready on the side: no first effect or praise then waits for
+        // its decode in the middle of a move.
+        smallSheetsAhead_ = true;
+        SpriteSheet::DecodeSmallAhead(SdlTextureCache::kEvictFromPixels);
+    }
+    return settling;
+}
+
+std::uint64_t SdlSceneRenderer::SettledFor() const {
+    std::optional<std::uint64_t> last = lastUnsettled_;
+    if (const std::optional<std::uint64_t> upload = textures_->lastBigUpload(); upload && (!last || *upload > *last)) {
+        last = upload;
+    }
+    return last ? frame_ - *last : std::numeric_limits<std::uint64_t>::max();
 }
 
 void SdlSceneRenderer::UploadShown(std::size_t held) {
@@ -194,7 +229,7 @@ void SdlSceneRenderer::UploadAhead(const Scene& scene) {
 void SdlSceneRenderer::MarkDrawn(const DrawList& list, std::size_t held) {
     for (std::size_t i = held; i < list.size(); ++i) {
         const DrawCommand& command = list[i];
-        if (command.sprite != nullptr && SdlTextureCache::Big(*command.picture)) {
+        if (command.sprite != nullptr && SdlTextureCache::GoesWhenOnlyHeld(*command.picture)) {
             textures_->MarkDrawn(command.sprite->texture(), frame_);
         }
     }

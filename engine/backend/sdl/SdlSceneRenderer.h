@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/Camera.h"
@@ -30,6 +31,13 @@ class SdlSceneRenderer {
 public:
     // Colour of the bars beside or above the game view on screens that are not 9:16.
     static constexpr Color kLetterboxColor{0.0F, 0.0F, 0.0F, 1.0F};
+    // A screen has settled this many frames (a second at the game's pace) after a cover
+    // hid the game (the splash) or a big picture first came up (a new screen). Until then
+    // no new cached layer is built; then the screen that went is given back; pictures are
+    // readied ahead a second later. Sooner, all of them would sit in memory beside the
+    // pictures of the screen that is going and of the one that is coming.
+    static constexpr std::uint64_t kSettleFrames = 60;
+    static constexpr std::uint64_t kReadyAheadFrames = 2 * kSettleFrames;
 
     // releasePixels: see SdlTextureCache.
     explicit SdlSceneRenderer(SDL_Renderer* renderer, bool releasePixels = false);
@@ -71,6 +79,15 @@ private:
     // except those the painter's cached layer holds.
     void UploadShown(std::size_t held);
     void UploadAhead(const Scene& scene);
+    struct Settling {
+        bool settled = false;     // new layers may be built
+        bool readyAhead = false;  // pictures may be readied ahead
+    };
+    // Where the screen is in settling; gives back the screen that went and starts the small
+    // sheets' decodes as it gets there.
+    Settling Settle();
+    // Frames since the last cover or new big picture (all of them when there was none).
+    std::uint64_t SettledFor() const;
     // Tells the texture cache which big pictures the frame draws past the held commands.
     void MarkDrawn(const DrawList& list, std::size_t held);
     void DrawBars();
@@ -88,6 +105,9 @@ private:
     std::uint64_t drawnFrames_ = 0;
     bool invalid_ = true;
     bool compositing_ = true;
+    std::optional<std::uint64_t> lastUnsettled_;  // the last frame a cover hid the game
+    bool smallSheetsAhead_ = false;
+    bool settled_ = false;
     DrawList list_;
     DrawList drawn_;             // the list of the last frame drawn
     std::size_t drawnHeld_ = 0;  // its leading commands copied from a layer

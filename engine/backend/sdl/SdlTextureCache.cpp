@@ -119,6 +119,10 @@ const SdlPicture* SdlTextureCache::Upload(const std::shared_ptr<Texture>& textur
     }
     entry.picture.opaque = texture->opaque();
     entry.lastDrawn = entry.lastUsed;
+    if (Big(entry.picture) && !entry.uploadedBefore) {
+        lastBigUpload_ = entry.lastUsed;
+    }
+    entry.uploadedBefore = true;
     if (releasePixels_) {
         texture->ReleasePixels();  // the renderer's copy is the one that is drawn
     }
@@ -141,6 +145,12 @@ void SdlTextureCache::DropUnused(std::uint64_t frame) {
     }
 }
 
+void SdlTextureCache::GiveBackUnlisted(std::uint64_t frame) {
+    if (EvictIdleBigUploads(frame, 0, false)) {
+        HeapTuning::GiveBackFreePages();
+    }
+}
+
 void SdlTextureCache::MarkDrawn(const std::shared_ptr<Texture>& texture, std::uint64_t frame) {
     if (const auto it = uploads_.find(texture->id()); it != uploads_.end()) {
         it->second.lastDrawn = frame;
@@ -158,6 +168,21 @@ bool SdlTextureCache::EvictIdleBigUploads(std::uint64_t frame, std::uint64_t idl
         }
     }
     return evicted;
+}
+
+void SdlTextureCache::GiveBackHeldOnly(std::uint64_t frame) {
+    bool evicted = false;
+    for (auto& [id, entry] : uploads_) {
+        if (entry.picture.texture != nullptr && GoesWhenOnlyHeld(entry.picture) && entry.lastUsed == frame &&
+            frame > entry.lastDrawn + kEvictHeldAfterFrames) {
+            SDL_DestroyTexture(entry.picture.texture);
+            entry.picture.texture = nullptr;
+            evicted = true;
+        }
+    }
+    if (evicted) {
+        HeapTuning::GiveBackFreePages();
+    }
 }
 
 bool SdlTextureCache::Uploaded(const Texture& texture) const {

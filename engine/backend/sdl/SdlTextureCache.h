@@ -6,15 +6,16 @@
 // stay, as they come and go with every move; uploads of textures that no longer exist are dropped.
 // Memory peaks when new pictures arrive while the last screen's are still held (the home
 // screen's sheet as the first move's effects come up), so before any new upload the big ones
-// not drawn for kEvictBeforeUploadFrames already go. A big upload that is listed but only
-// copied from the renderer's cached layer (the board's backdrop) counts as not drawn: it
-// goes too, and comes back when the layer is drawn again. Also
+// not drawn for kEvictBeforeUploadFrames already go. An upload of a megabyte or more that is
+// listed but only copied from the renderer's cached layer (the board's backdrop and frame)
+// goes after kEvictHeldAfterFrames, and comes back when the layer is drawn again. Also
 // holds the two built-in pictures: a white pixel for plain panels and a soft dot for
 // particles without a sprite.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include "engine/backend/sdl/SdlDrawCommand.h"
@@ -34,6 +35,11 @@ public:
     static constexpr std::uint64_t kEvictFromPixels = 512U * 1024U;  // 2 MB of pixels
     // Half a second: a screen that closed, not one that flickers between two frames.
     static constexpr std::uint64_t kEvictBeforeUploadFrames = 30;
+    // A picture of 1 MB or more that only the cached layer shows (the board's backdrop and
+    // frame) goes after half a second of that: it is needed again only when the layer is
+    // drawn from the bottom, which a settled board does not do.
+    static constexpr std::uint64_t kEvictHeldFromPixels = 256U * 1024U;
+    static constexpr std::uint64_t kEvictHeldAfterFrames = 30;
 
     // releasePixels: an uploaded texture that can read its file again lets go of its pixels
     // in memory (the window's renderer; an offscreen one that is rebuilt keeps them).
@@ -47,19 +53,26 @@ public:
     const SdlPicture* Reserve(const std::shared_ptr<Texture>& texture, std::uint64_t frame);
     // Null when the texture cannot be uploaded (reported once).
     const SdlPicture* Upload(const std::shared_ptr<Texture>& texture);
-    // The texture's picture was drawn in this frame, not copied from a layer (big ones only
-    // need telling: only they are given back).
+    // The texture's picture was drawn in this frame, not copied from a layer (only those
+    // that go when only held need telling).
     void MarkDrawn(const std::shared_ptr<Texture>& texture, std::uint64_t frame);
-    static bool Big(const SdlPicture& picture) {
-        return static_cast<std::uint64_t>(picture.width) * static_cast<std::uint64_t>(picture.height) >=
-               kEvictFromPixels;
-    }
+    static bool Big(const SdlPicture& picture) { return Pixels(picture) >= kEvictFromPixels; }
+    // Whether the picture goes when only the cached layer shows it.
+    static bool GoesWhenOnlyHeld(const SdlPicture& picture) { return Pixels(picture) >= kEvictHeldFromPixels; }
     const SdlPicture& white() const { return white_; }
     const SdlPicture& softDot() const { return softDot_; }
     // Frees the uploads of textures that no longer exist or were not used for a while.
     void DropUnused(std::uint64_t frame);
+    // Gives back the big uploads this frame does not list.
+    void GiveBackUnlisted(std::uint64_t frame);
+    // Gives back the pictures this frame lists that only the cached layer has shown for
+    // kEvictHeldAfterFrames (called every frame, after the frame's MarkDrawn).
+    void GiveBackHeldOnly(std::uint64_t frame);
     std::size_t size() const { return uploads_.size(); }
     bool Uploaded(const Texture& texture) const;
+    // The frame that listed the last big picture uploaded for the first time (a new
+    // screen's, not one given back and made again); none before the first.
+    std::optional<std::uint64_t> lastBigUpload() const { return lastBigUpload_; }
     std::size_t uploadedCount() const;
 
 private:
@@ -69,7 +82,12 @@ private:
         std::uint64_t lastUsed = 0;   // listed
         std::uint64_t lastDrawn = 0;  // drawn, not just copied from a layer
         bool failed = false;
+        bool uploadedBefore = false;
     };
+
+    static std::uint64_t Pixels(const SdlPicture& picture) {
+        return static_cast<std::uint64_t>(picture.width) * static_cast<std::uint64_t>(picture.height);
+    }
 
     Upload_& EntryFor(const std::shared_ptr<Texture>& texture);
     // Gives back the big uploads not listed (or, with drawn, not drawn) for more than
@@ -78,6 +96,7 @@ private:
 
     SDL_Renderer* renderer_;
     bool releasePixels_;
+    std::optional<std::uint64_t> lastBigUpload_;
     SdlPicture white_;
     SdlPicture softDot_;
     std::unordered_map<std::uint64_t, Upload_> uploads_;  // by Texture::id

@@ -415,6 +415,32 @@ TEST_F(SdlSceneRendererTest, FramesWithNothingToDrawReadyWhatWaitingParticlesWil
     EXPECT_EQ(sheet->decodeCount(), 1) << "readied once";
 }
 
+TEST_F(SdlSceneRendererTest, NothingIsReadiedAheadUntilTheScreenHasSettled) {
+    // The splash over the game, with an effect made ahead for the first clear.
+    AddSheetSprite(0, 0, 1.0F);
+    engine::SpriteRenderer* cover = AddSheetSprite(0, 5, 20.0F);
+    engine::GameObject* effect = scene.CreateGameObject("effect");
+    auto* particles = effect->AddComponent<engine::ParticleSystem>();
+    const auto sheet = engine::Texture::Open(fs::path(BP_TEST_DATA_DIR) / "engine" / "sprites" / "TestSheet.png");
+    particles->sprite =
+        std::make_shared<engine::Sprite>("dot", sheet, engine::PixelRect{32, 0, 32, 32}, Vector2{0.5F, 0.5F}, 32.0F);
+    effect->SetActive(false);
+    auto frames = [&](std::uint64_t count) {
+        for (std::uint64_t i = 0; i < count; ++i) {
+            target.scene->Draw(scene);
+        }
+        engine::TextureDecodeQueue::WaitIdle();
+    };
+
+    frames(engine::SdlSceneRenderer::kReadyAheadFrames + 5);
+    EXPECT_EQ(sheet->decodeCount(), 0) << "not while the cover is up";
+    cover->gameObject().SetActive(false);
+    frames(engine::SdlSceneRenderer::kReadyAheadFrames - 1);
+    EXPECT_EQ(sheet->decodeCount(), 0) << "not while the screen beneath settles";
+    frames(3);
+    EXPECT_EQ(sheet->decodeCount(), 1) << "readied once the screen has settled";
+}
+
 TEST_F(SdlSceneRendererTest, TheFirstFrameWaitsForNoDecodeOfWhatItsCoverHides) {
     // The game's first frame: the splash over a board whose sheets are still being decoded.
     const fs::path file = fs::path(::testing::TempDir()) / ("beneath-" + std::to_string(getpid()) + ".png");
@@ -441,11 +467,11 @@ TEST_F(SdlSceneRendererTest, TheFirstFrameWaitsForNoDecodeOfWhatItsCoverHides) {
 }
 
 // A picture the size of a sheet, banded so that a wrong region would show; empty on failure.
-fs::path WriteBigSheet(const std::string& name, Uint8 blue) {
+fs::path WriteBigSheet(const std::string& name, Uint8 blue, int width = 1024, int height = 512) {
     const fs::path file = fs::path(::testing::TempDir()) / (name + "-" + std::to_string(getpid()) + ".png");
-    SDL_Surface* bands = SDL_CreateRGBSurfaceWithFormat(0, 1024, 512, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* bands = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     for (int band = 0; band < 8; ++band) {
-        const SDL_Rect r{band * 128, 0, 128, 512};
+        const SDL_Rect r{band * width / 8, 0, width / 8, height};
         SDL_FillRect(bands, &r, SDL_MapRGBA(bands->format, static_cast<Uint8>(band * 30), 90, blue, 255));
     }
     std::string error;
@@ -498,11 +524,16 @@ TEST_F(SdlSceneRendererTest, ABigBackdropTheLayerHoldsIsGivenBackAndComesBackWhe
         }
     };
     play(8);
+    EXPECT_EQ(window.scene->layerCommands(), 0U) << "no layer while the new screen settles";
+    play(engine::SdlSceneRenderer::kSettleFrames);
     ASSERT_GE(window.scene->layerCommands(), bottom.size() + 1);
     ASSERT_EQ(window.scene->uploadedTextureCount(), 4U);
     const std::vector<std::uint32_t> before = window.Pixels();
 
-    play(engine::SdlTextureCache::kEvictAfterFrames + 120);  // ends with the mover where it was
+    // Long enough for the backdrop's time in the layer alone and the next look over the
+    // uploads; a hundred frames end with the mover where it was.
+    static_assert(engine::SdlTextureCache::kEvictHeldAfterFrames + 60 <= 100);
+    play(100);
     EXPECT_EQ(window.scene->uploadedTextureCount(), 3U) << "the row, the mover and the header";
     EXPECT_EQ(backdrop->sprite->texture()->decodeCount(), 1) << "not read again while the layer holds it";
     EXPECT_EQ(window.Pixels(), before) << "the layer still shows the backdrop";
@@ -516,6 +547,50 @@ TEST_F(SdlSceneRendererTest, ABigBackdropTheLayerHoldsIsGivenBackAndComesBackWhe
     EXPECT_EQ(window.Pixels(), FreshPixels());
     fs::remove(backdropFile);
     fs::remove(headerFile);
+}
+
+TEST_F(SdlSceneRendererTest, TheScreenThatWentIsGivenBackOnceTheNewOneHasSettled) {
+    // The splash: a big picture that fades out soon after the board comes up.
+    const fs::path file = WriteBigSheet("splash-sheet", 200);
+    ASSERT_FALSE(file.empty());
+    Target window(/*releasePixels=*/true);
+    AddRow(2, 0);
+    engine::SpriteRenderer* splash = AddSheetSprite(file, {100, 40, 200, 120}, 1, 0.5F);
+    ASSERT_TRUE(window.scene->Draw(scene));
+    ASSERT_EQ(window.scene->uploadedTextureCount(), 2U);
+    splash->gameObject().SetActive(false);
+    for (std::uint64_t frame = 2; frame <= engine::SdlSceneRenderer::kSettleFrames; ++frame) {
+        window.scene->Draw(scene);
+    }
+    EXPECT_EQ(window.scene->uploadedTextureCount(), 2U) << "kept while the screen settles";
+    window.scene->Draw(scene);
+    EXPECT_EQ(window.scene->uploadedTextureCount(), 1U) << "gone once it has, long before an unused one would";
+    static_assert(engine::SdlSceneRenderer::kSettleFrames < engine::SdlTextureCache::kEvictAfterFrames);
+    fs::remove(file);
+}
+
+TEST_F(SdlSceneRendererTest, APictureShownAgainIsNotTakenForOneOnlyTheLayerShows) {
+    // The praise: too small to be given back when unused, big enough to go when only the
+    // layer shows it. Shown, hidden a while, then shown again, it is drawn, not held.
+    constexpr int kWidth = 600;
+    constexpr int kHeight = 500;
+    static_assert(kWidth * kHeight >= engine::SdlTextureCache::kEvictHeldFromPixels &&
+                  kWidth * kHeight < engine::SdlTextureCache::kEvictFromPixels);
+    const fs::path file = WriteBigSheet("praise-sheet", 90, kWidth, kHeight);
+    ASSERT_FALSE(file.empty());
+    Target window(/*releasePixels=*/true);
+    AddRow(12, 0);
+    engine::SpriteRenderer* praise = AddSheetSprite(file, {0, 0, 300, 100}, 10, 1.0F);
+    ASSERT_TRUE(window.scene->Draw(scene));
+    praise->gameObject().SetActive(false);
+    for (std::uint64_t frame = 0; frame <= engine::SdlTextureCache::kEvictHeldAfterFrames + 5; ++frame) {
+        window.scene->Draw(scene);
+    }
+    praise->gameObject().SetActive(true);
+    ASSERT_TRUE(window.scene->Draw(scene));
+    EXPECT_EQ(praise->sprite->texture()->decodeCount(), 1) << "kept on the renderer, not read again";
+    EXPECT_EQ(window.Pixels(), FreshPixels());
+    fs::remove(file);
 }
 
 TEST_F(SdlSceneRendererTest, BigPicturesOfAScreenThatClosedGoBeforeTheNextPictureIsUploaded) {
