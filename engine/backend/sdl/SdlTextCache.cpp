@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
 #include "engine/Application.h"
 #include "engine/Debug.h"
@@ -16,6 +14,7 @@ namespace engine {
 
 namespace {
 constexpr int kMaxFontSize = 1024;
+constexpr std::size_t kMaxFontFileBytes = 32U * 1024U * 1024U;
 constexpr float kOutlinePerEm = 0.06F;
 // Rendered text is dropped after this many frames unused.
 constexpr std::uint64_t kStaleAfterFrames = 120;
@@ -33,15 +32,6 @@ int TtfAlign(TextAlign align) {
         case TextAlign::Center: break;
     }
     return TTF_WRAPPED_ALIGN_CENTER;
-}
-
-bool ReadFile(const std::filesystem::path& file, std::vector<std::uint8_t>& bytes) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !bytes.empty();
 }
 
 bool FromAtlasCharacters(const std::string& text) {
@@ -90,20 +80,22 @@ _TTF_Font* SdlTextCache::FontFor(bool bold, int pixelSize, int outline, std::uin
         it->second.lastUsed = frame;
         return it->second.font;
     }
-    std::vector<std::uint8_t>& bytes = bold ? boldFontFile_ : regularFontFile_;
+    std::optional<MappedFile>& bytes = bold ? boldFontFile_ : regularFontFile_;
     bool& missing = bold ? boldFontMissing_ : regularFontMissing_;
     const std::filesystem::path file = Application::fontPath() / (bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf");
-    if (bytes.empty()) {
-        // Read once: every size opens from memory, not from the disk.
-        if (!ReadFile(file, bytes)) {
+    if (!bytes) {
+        // Mapped once: every size opens from memory, with no reads from the disk in a frame.
+        std::string error;
+        bytes = MappedFile::Open(file, kMaxFontFileBytes, &error);
+        if (!bytes) {
             if (!missing) {
-                Debug::LogError("cannot read font " + file.string());
+                Debug::LogError("cannot read font: " + error);
             }
             missing = true;
             return nullptr;
         }
     }
-    TTF_Font* font = TTF_OpenFontRW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, pixelSize);
+    TTF_Font* font = TTF_OpenFontRW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1, pixelSize);
     if (font == nullptr) {
         Debug::LogError("cannot open font " + file.string() + ": " + TTF_GetError());
         return nullptr;

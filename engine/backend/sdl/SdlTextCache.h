@@ -3,17 +3,20 @@
 // the whole pixel size nearest the one asked). Text made only of digits and signs, the
 // kind that counts up every frame, is set from a cached atlas of those glyphs instead, so
 // a change costs no new picture; while such a text grows or shrinks it is rendered whole, so
-// that no atlas is built and kept for every size it passes through. Fonts open from bytes
-// read once, a bounded number of sizes at a time, and close once no text of theirs changes.
+// that no atlas is built and kept for every size it passes through. Fonts open from their
+// files mapped once (only the glyphs read count in memory), a bounded number of sizes at a
+// time, and close once no text of theirs changes.
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/MappedFile.h"
 #include "engine/Math.h"
 #include "engine/TextLabel.h"
 #include "engine/backend/sdl/SdlDrawCommand.h"
@@ -121,8 +124,8 @@ private:
         _TTF_Font* font = nullptr;
         std::uint64_t lastUsed = 0;
     };
-    std::vector<std::uint8_t> regularFontFile_;  // the fonts open from these bytes
-    std::vector<std::uint8_t> boldFontFile_;
+    std::optional<MappedFile> regularFontFile_;  // the fonts open from these bytes
+    std::optional<MappedFile> boldFontFile_;
     bool regularFontMissing_ = false;
     bool boldFontMissing_ = false;
     std::map<std::tuple<bool, int, int>, OpenFont> fonts_;  // by bold, pixel size and outline
