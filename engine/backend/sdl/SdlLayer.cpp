@@ -2,9 +2,63 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace engine {
 
-// The layer is opaque and copied whole every frame: in the window's own format that copy is a
+namespace {
+// Room around a command's box for SDL cutting its corners to whole pixels; a turned picture
+// gets more, as SDL sizes and places its turned copy a pixel or two beyond the exact turn.
+constexpr float kPlainMargin = 1.0F;
+constexpr float kTurnedMargin = 3.0F;
+
+bool Empty(const PixelBox& box) { return box.w <= 0 || box.h <= 0; }
+
+bool Inside(const PixelBox& inner, const PixelBox& outer) {
+    return Empty(inner) || (inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+                            inner.y + inner.h <= outer.y + outer.h);
+}
+
+PixelBox Union(const PixelBox& a, const PixelBox& b) {
+    if (Empty(a) || Empty(b)) {
+        return Empty(a) ? b : a;
+    }
+    const int x = std::min(a.x, b.x);
+    const int y = std::min(a.y, b.y);
+    return {x, y, std::max(a.x + a.w, b.x + b.w) - x, std::max(a.y + a.h, b.y + b.h) - y};
+}
+
+// The pixels of a width x height output that the command can touch; empty when none.
+PixelBox CommandReach(const DrawCommand& command, int width, int height) {
+    const Quad& q = command.quad;
+    Box2 box{{std::min(q.x, q.x + q.w), std::min(q.y, q.y + q.h)},
+             {std::max(q.x, q.x + q.w), std::max(q.y, q.y + q.h)}};
+    float margin = kPlainMargin;
+    if (q.angle != 0.0F) {
+        // The unturned box stays in: SDL places the turned copy from its corner.
+        const Vector2 pivot{q.x + q.pivotX, q.y + q.pivotY};
+        const Box2 turned = TurnedBox({-q.pivotX, -q.pivotY}, {q.w - q.pivotX, q.h - q.pivotY}, q.angle);
+        box.min = {std::min(box.min.x, pivot.x + turned.min.x), std::min(box.min.y, pivot.y + turned.min.y)};
+        box.max = {std::max(box.max.x, pivot.x + turned.max.x), std::max(box.max.y, pivot.y + turned.max.y)};
+        margin = kTurnedMargin;
+    }
+    if (!std::isfinite(box.min.x) || !std::isfinite(box.min.y) || !std::isfinite(box.max.x) ||
+        !std::isfinite(box.max.y)) {
+        return {0, 0, width, height};  // nowhere sensible: anywhere
+    }
+    const auto cut = [](float value, int limit) {
+        return static_cast<int>(std::clamp(value, 0.0F, static_cast<float>(limit)));
+    };
+    const int left = cut(std::floor(box.min.x - margin), width);
+    const int top = cut(std::floor(box.min.y - margin), height);
+    const int right = cut(std::ceil(box.max.x + margin), width);
+    const int bottom = cut(std::ceil(box.max.y + margin), height);
+    return {left, top, right - left, bottom - top};
+}
+}  // namespace
+
+// The layer is opaque and copied every frame: in the window's own format that copy is a
 // plain one, not a conversion from ARGB pixel by pixel (about 0.4 ms a frame at 720 x 1280).
 std::uint32_t SdlLayer::LayerFormat() const {
     SDL_Window* window = SDL_RenderGetWindow(renderer_);
@@ -16,6 +70,11 @@ std::uint32_t SdlLayer::LayerFormat() const {
 
 SdlLayer::~SdlLayer() { SDL_DestroyTexture(texture_); }
 
+std::size_t SdlLayer::bytes() const {
+    return texture_ != nullptr ? static_cast<std::size_t>(textureWidth_) * static_cast<std::size_t>(textureHeight_) * 4U
+                               : 0U;
+}
+
 bool SdlLayer::Holds(const DrawList& list, Color background, int width, int height) const {
     const Color& b = background_;
     return !list_.empty() && texture_ != nullptr && width == width_ && height == height_ && b.r == background.r &&
@@ -23,50 +82,79 @@ bool SdlLayer::Holds(const DrawList& list, Color background, int width, int heig
            CommonPrefix(list_, list) == list_.size();
 }
 
-bool SdlLayer::Target(int width, int height) {
-    if (texture_ == nullptr || width != width_ || height != height_) {
+bool SdlLayer::Target(const PixelBox& area) {
+    if (texture_ == nullptr || area.w != textureWidth_ || area.h != textureHeight_) {
+        // The old one goes first: the two are never held at once.
         SDL_DestroyTexture(texture_);
-        texture_ = SDL_CreateTexture(renderer_, LayerFormat(), SDL_TEXTUREACCESS_TARGET, width, height);
-        width_ = width;
-        height_ = height;
+        texture_ = SDL_CreateTexture(renderer_, LayerFormat(), SDL_TEXTUREACCESS_TARGET, area.w, area.h);
+        textureWidth_ = area.w;
+        textureHeight_ = area.h;
     }
+    area_ = area;
     return texture_ != nullptr && SDL_SetRenderTarget(renderer_, texture_) == 0;
+}
+
+PixelBox SdlLayer::ReachOf(const DrawList& list, std::size_t first, std::size_t count) const {
+    PixelBox reach;
+    for (std::size_t i = first; i < count; ++i) {
+        reach = Union(reach, CommandReach(list[i], width_, height_));
+    }
+    return reach;
 }
 
 bool SdlLayer::Rebuild(const DrawList& list, std::size_t count, Color background, const SDL_Rect& clip, int width,
                        int height, const SdlLayer* below, const Drawer& draw) {
     list_.clear();
-    if (!Target(width, height)) {
+    below_ = below;
+    width_ = width;
+    height_ = height;
+    PixelBox area{0, 0, width, height};
+    if (below != nullptr) {
+        area = ReachOf(list, below->count(), count);
+        if (Empty(area)) {
+            area = {0, 0, std::min(1, width), std::min(1, height)};  // nothing it draws shows
+        }
+    }
+    if (!Target(area)) {
         return false;
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
     background_ = background;
     if (below != nullptr) {
-        below->CopyOut();
+        below->CopyPart(area, area.x, area.y);
         list_.assign(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(below->count()));
     } else {
         SDL_SetRenderDrawColor(renderer_, ChannelByte(background.r), ChannelByte(background.g),
                                ChannelByte(background.b), 255);
         SDL_RenderClear(renderer_);
     }
-    SDL_RenderSetClipRect(renderer_, &clip);
-    DrawRange(list, count, draw);
+    DrawRange(list, count, clip, draw);
     return true;
 }
 
 bool SdlLayer::Extend(const DrawList& list, std::size_t count, const SDL_Rect& clip, const Drawer& draw) {
-    if (!Target(width_, height_)) {
+    if (below_ != nullptr && !Inside(ReachOf(list, list_.size(), count), area_)) {
+        // The held commands begin the list: all of them are drawn again over the larger area.
+        return Rebuild(list, count, background_, clip, width_, height_, below_, draw);
+    }
+    if (!Target(area_)) {
         list_.clear();
         return false;
     }
-    SDL_RenderSetClipRect(renderer_, &clip);
-    DrawRange(list, count, draw);
+    DrawRange(list, count, clip, draw);
     return true;
 }
 
-void SdlLayer::DrawRange(const DrawList& list, std::size_t count, const Drawer& draw) {
+void SdlLayer::DrawRange(const DrawList& list, std::size_t count, const SDL_Rect& clip, const Drawer& draw) {
+    // Drawn into the texture as onto the output: every command and the clip moved by the
+    // area's origin, which lies at or before each command's box (no viewport tricks).
+    const SDL_Rect moved{clip.x - area_.x, clip.y - area_.y, clip.w, clip.h};
+    SDL_RenderSetClipRect(renderer_, &moved);
     for (std::size_t i = list_.size(); i < count; ++i) {
-        draw(list[i]);
+        DrawCommand command = list[i];
+        command.quad.x -= static_cast<float>(area_.x);
+        command.quad.y -= static_cast<float>(area_.y);
+        draw(command);
     }
     SDL_SetRenderTarget(renderer_, nullptr);
     list_.insert(list_.end(), list.begin() + static_cast<std::ptrdiff_t>(list_.size()),
@@ -74,8 +162,27 @@ void SdlLayer::DrawRange(const DrawList& list, std::size_t count, const Drawer& 
 }
 
 void SdlLayer::CopyOut() const {
+    if (below_ != nullptr) {
+        // The layer below shows above, beneath, left and right of this one's area.
+        const PixelBox& a = area_;
+        below_->CopyPart({0, 0, width_, a.y}, 0, 0);
+        below_->CopyPart({0, a.y + a.h, width_, height_ - a.y - a.h}, 0, 0);
+        below_->CopyPart({0, a.y, a.x, a.h}, 0, 0);
+        below_->CopyPart({a.x + a.w, a.y, width_ - a.x - a.w, a.h}, 0, 0);
+    }
+    CopyPart(area_, 0, 0);
+}
+
+// Copies a part of the output that the layer covers onto the current target, whose top left
+// pixel shows the output's pixel (originX, originY).
+void SdlLayer::CopyPart(const PixelBox& part, int originX, int originY) const {
+    if (Empty(part)) {
+        return;
+    }
+    const SDL_Rect source{part.x - area_.x, part.y - area_.y, part.w, part.h};
+    const SDL_Rect destination{part.x - originX, part.y - originY, part.w, part.h};
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderCopy(renderer_, texture_, &source, &destination);
 }
 
 }  // namespace engine

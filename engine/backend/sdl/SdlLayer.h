@@ -2,9 +2,15 @@
 // it instead of drawing those commands again. It knows the commands it holds, so it can tell
 // whether a new frame still begins with them, and it can take more commands on top of what
 // it holds, or start over from the background or from a copy of another layer.
+//
+// A layer drawn from the background covers the whole output. A layer over another one covers
+// only the box its own commands can touch (a board's filled cells, not the whole screen): its
+// texture starts as a copy of that part of the layer below, its commands are drawn into it
+// moved by the box's origin, and copying it out copies the layer below around the box.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 
 #include "engine/Math.h"
@@ -31,24 +37,36 @@ public:
     // How many of the held commands the list still begins with.
     std::size_t SharedWith(const DrawList& list) const { return CommonPrefix(list_, list); }
     void Drop() { list_.clear(); }
+    // The memory the layer's texture takes.
+    std::size_t bytes() const;
 
     // Starts over with the background, or with what `below` holds when given, and draws the
     // list's commands from there up to `count`. False when no target texture can be made.
+    // A layer over `below` must be dropped whenever `below` changes.
     bool Rebuild(const DrawList& list, std::size_t count, Color background, const SDL_Rect& clip, int width, int height,
                  const SdlLayer* below, const Drawer& draw);
-    // Draws the list's commands from the held ones up to `count` over what the layer holds.
+    // Draws the list's commands from the held ones up to `count` over what the layer holds;
+    // when they reach outside its area, it is drawn again from below over the larger one.
     bool Extend(const DrawList& list, std::size_t count, const SDL_Rect& clip, const Drawer& draw);
-    // Copies the layer onto the current target, replacing what is there.
+    // Copies the layer (and what the layer below shows around it) onto the current target,
+    // replacing what is there.
     void CopyOut() const;
 
 private:
-    bool Target(int width, int height);
+    bool Target(const PixelBox& area);
     std::uint32_t LayerFormat() const;
-    void DrawRange(const DrawList& list, std::size_t count, const Drawer& draw);
+    // The box of the output that the list's commands from `first` up to `count` can touch.
+    PixelBox ReachOf(const DrawList& list, std::size_t first, std::size_t count) const;
+    void DrawRange(const DrawList& list, std::size_t count, const SDL_Rect& clip, const Drawer& draw);
+    void CopyPart(const PixelBox& part, int originX, int originY) const;
 
     SDL_Renderer* renderer_;
     SDL_Texture* texture_ = nullptr;
-    int width_ = 0;
+    int textureWidth_ = 0;
+    int textureHeight_ = 0;
+    PixelBox area_;
+    const SdlLayer* below_ = nullptr;  // the layer this one was copied from, if any
+    int width_ = 0;                    // of the output
     int height_ = 0;
     Color background_;
     DrawList list_;  // what the layer holds

@@ -4,9 +4,10 @@
 // unchanging bottom of the frame (background, board, cell backs: the leading commands
 // that stayed equal for a few frames) is drawn once into a cached layer that each frame
 // copies before drawing the rest. There are two layers: the base, which shrinks to the
-// commands that stayed when something in it changed, and the top, the base's copy with the
-// commands settled since drawn over it. Cells that come and go sit in the top, so a change
-// among them costs a copy of the base, not a redraw of the whole board.
+// commands that stayed when something in it changed, and the top, a copy of the part of the
+// base that the commands settled since can touch, with them drawn over it. Cells that come
+// and go sit in the top, so a change among them costs a copy of the board's part of the
+// base, not a redraw of the whole board; and the top takes the memory of that part only.
 #pragma once
 
 #include <algorithm>
@@ -69,6 +70,8 @@ public:
     std::size_t preparedCount() const { return prepared_.size(); }
     std::size_t preparedBytes() const { return preparedBytes_; }
     std::size_t layerCommands() const { return std::max(base_.count(), top_.count()); }
+    // What the layers' textures take on the renderer.
+    std::size_t layerBytes() const { return base_.bytes() + top_.bytes(); }
     // Layers drawn from the background up, not from a copy of the base.
     std::uint64_t layerRedraws() const { return layerRedraws_; }
 

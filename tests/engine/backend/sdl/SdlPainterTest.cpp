@@ -1,0 +1,232 @@
+// The painter's cached layers on a software renderer: a top layer that covers only the part
+// of the screen its own commands reach draws, pixel for pixel, what a painter that never
+// kept a layer draws.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/backend/sdl/SdlPainter.h"
+
+namespace {
+
+using engine::Color;
+using engine::DrawCommand;
+using engine::DrawList;
+using engine::Quad;
+
+constexpr int kWidth = 180;
+constexpr int kHeight = 320;
+constexpr std::size_t kScreenBytes = static_cast<std::size_t>(kWidth) * kHeight * 4U;
+const Color kBackground = Color::FromHex(0x203050);
+
+// What a command draws, made the same on any renderer.
+struct Step {
+    enum class What { Soft, Opaque, Fill };
+    What what = What::Soft;
+    Quad quad;
+    Color tint;
+    bool nearest = false;
+};
+
+Step Soft(float x, float y, float w, float h, Color tint = {1.0F, 1.0F, 1.0F, 0.85F}) {
+    return {Step::What::Soft, {x, y, w, h, w / 2.0F, h / 2.0F}, tint};
+}
+Step Turned(float x, float y, float w, float h, float angle, float pivotX, float pivotY, bool flipX = false) {
+    return {Step::What::Soft, {x, y, w, h, pivotX, pivotY, angle, flipX, false}, {1.0F, 0.9F, 0.8F, 1.0F}};
+}
+Step Opaque(float x, float y, float w, float h) { return {Step::What::Opaque, {x, y, w, h}, Color::White(), true}; }
+Step Fill(float x, float y, float w, float h, Color color) { return {Step::What::Fill, {x, y, w, h}, color}; }
+
+// Every pixel differs from its neighbours (a wrong shift shows) and the rim is see-through.
+SDL_Texture* MakePicture(SDL_Renderer* renderer, bool opaque) {
+    constexpr int kSize = 16;
+    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            const bool rim = x < 2 || y < 2 || x >= kSize - 2 || y >= kSize - 2;
+            const Uint8 alpha = opaque ? 255 : static_cast<Uint8>(rim ? 70 : 250);
+            const SDL_Rect at{x, y, 1, 1};
+            SDL_FillRect(pixels, &at,
+                         SDL_MapRGBA(pixels->format, static_cast<Uint8>(x * 16), static_cast<Uint8>(y * 16),
+                                     static_cast<Uint8>((x + y) * 8), alpha));
+        }
+    }
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, pixels);
+    SDL_FreeSurface(pixels);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    return texture;
+}
+
+// A software renderer on a surface of its own, with the pictures the steps draw.
+struct Canvas {
+    Canvas() {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+        renderer = SDL_CreateSoftwareRenderer(surface);
+        soft = {MakePicture(renderer, false), engine::SdlPicture::NextSerial(), 16, 16, false};
+        opaque = {MakePicture(renderer, true), engine::SdlPicture::NextSerial(), 16, 16, true};
+        painter = std::make_unique<engine::SdlPainter>(renderer, true);
+    }
+    ~Canvas() {
+        painter.reset();
+        SDL_DestroyTexture(soft.texture);
+        SDL_DestroyTexture(opaque.texture);
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    DrawList List(const std::vector<Step>& steps) const {
+        DrawList list;
+        for (const Step& step : steps) {
+            DrawCommand command;
+            command.quad = step.quad;
+            command.tint = step.tint;
+            command.nearest = step.nearest;
+            if (step.what == Step::What::Fill) {
+                command.op = DrawCommand::Op::Fill;
+            } else {
+                command.picture = step.what == Step::What::Soft ? &soft : &opaque;
+                command.serial = command.picture->serial;
+                command.opaqueRegion = step.what == Step::What::Opaque;
+            }
+            list.push_back(command);
+        }
+        return list;
+    }
+
+    void Paint(const std::vector<Step>& steps, const SDL_Rect& clip) {
+        painter->Paint(List(steps), kBackground, clip, kWidth, kHeight, ++frame);
+        SDL_RenderFlush(renderer);
+    }
+
+    std::vector<std::uint32_t> Pixels() const {
+        const auto* first = static_cast<const std::uint32_t*>(surface->pixels);
+        return {first, first + static_cast<std::ptrdiff_t>(kWidth * kHeight)};
+    }
+
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    engine::SdlPicture soft;
+    engine::SdlPicture opaque;
+    std::unique_ptr<engine::SdlPainter> painter;
+    std::uint64_t frame = 0;
+};
+
+// "n pixels differ, the first at (x, y)", or empty when none does.
+std::string Difference(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    std::size_t count = 0;
+    std::size_t first = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i] && count++ == 0) {
+            first = i;
+        }
+    }
+    if (count == 0) {
+        return {};
+    }
+    return std::to_string(count) + " pixels differ, the first at (" + std::to_string(first % kWidth) + ", " +
+           std::to_string(first / kWidth) + ")";
+}
+
+// The settled bottom of a screen: a backdrop over all of it and a frame of cells.
+std::vector<Step> Bottom() {
+    std::vector<Step> steps{Soft(0.0F, 0.0F, kWidth, kHeight, Color::White())};
+    for (int i = 0; i < 10; ++i) {
+        const float at = 14.0F * static_cast<float>(i);
+        steps.push_back(Soft(10.0F + at, 60.0F + at, 18.0F, 18.0F));
+    }
+    return steps;
+}
+
+std::vector<Step> Joined(std::vector<Step> a, const std::vector<Step>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+struct Case {
+    const char* what;
+    SDL_Rect clip;
+    std::vector<Step> top;    // settles over the bottom
+    std::vector<Step> extra;  // settles over the top afterwards; none when empty
+    bool smallTop;            // the top's texture covers well under the screen
+};
+
+TEST(SdlPainterTest, ATopLayerOverPartOfTheScreenDrawsWhatADirectDrawDraws) {
+    const SDL_Rect screen{0, 0, kWidth, kHeight};
+    const SDL_Rect letterbox{0, 24, kWidth, 270};
+    const Color glaze{0.9F, 0.3F, 0.2F, 0.5F};
+    const Case cases[] = {
+        {"cells in one part of the screen",
+         screen,
+         {Soft(40.3F, 100.7F, 20.5F, 20.5F), Soft(61.5F, 100.2F, 16.0F, 16.0F), Opaque(83.9F, 121.4F, 24.0F, 24.0F),
+          Fill(50.25F, 130.5F, 30.5F, 12.75F, glaze), Soft(70.0F, 140.0F, 16.0F, 16.0F, {0.4F, 1.0F, 0.6F, 1.0F})},
+         {},
+         true},
+        {"a top extended beyond its rectangle",
+         screen,
+         {Soft(70.5F, 150.5F, 20.0F, 20.0F), Opaque(92.0F, 150.0F, 16.0F, 16.0F)},
+         {Soft(80.0F, 152.0F, 16.0F, 16.0F), Soft(130.3F, 240.6F, 22.0F, 22.0F), Soft(12.7F, 30.1F, 17.0F, 17.0F)},
+         true},
+        {"an extension inside the top's rectangle",
+         screen,
+         {Soft(60.0F, 150.0F, 40.0F, 40.0F), Soft(90.0F, 180.0F, 20.0F, 20.0F)},
+         {Soft(70.5F, 160.5F, 16.0F, 16.0F), Fill(62.0F, 152.0F, 10.0F, 10.0F, glaze)},
+         true},
+        {"a turned picture at the rectangle's edge",
+         screen,
+         {Soft(80.0F, 150.0F, 20.0F, 20.0F), Turned(60.4F, 160.2F, 30.0F, 12.0F, 33.0F, 3.0F, 10.0F),
+          Turned(100.0F, 140.0F, 20.0F, 20.0F, 0.0F, 10.0F, 10.0F, true)},
+         {Turned(120.6F, 190.3F, 25.0F, 14.0F, -71.0F, 25.0F, 0.0F)},
+         true},
+        {"a top at the screen's edges",
+         screen,
+         {Soft(-7.5F, 100.0F, 20.0F, 20.0F), Soft(170.2F, 120.0F, 20.0F, 20.0F), Soft(50.0F, -6.3F, 20.0F, 20.0F),
+          Soft(60.0F, 309.6F, 20.0F, 20.0F)},
+         {Turned(-4.0F, 200.0F, 24.0F, 10.0F, 45.0F, 12.0F, 5.0F), Fill(-3.5F, -3.5F, 10.0F, 10.0F, glaze)},
+         false},
+        {"a top crossing the view's edges",
+         letterbox,
+         {Soft(40.0F, 15.5F, 20.0F, 20.0F), Soft(70.0F, 285.5F, 20.0F, 20.0F), Opaque(100.0F, 20.0F, 16.0F, 8.0F)},
+         {Turned(120.0F, 290.0F, 20.0F, 10.0F, 20.0F, 10.0F, 5.0F)},
+         false},
+        {"a top that draws nothing on screen",
+         screen,
+         {Soft(200.0F, 40.0F, 20.0F, 20.0F), Soft(20.0F, -50.0F, 20.0F, 20.0F), Fill(50.0F, 50.0F, 0.0F, 0.0F, glaze)},
+         {Soft(100.5F, 200.5F, 16.0F, 16.0F)},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Canvas layered;
+        auto settle = [&](const std::vector<Step>& steps) {
+            for (int frame = 0; frame < 8; ++frame) {
+                // Something above keeps moving, so the rest settles into the layers.
+                layered.Paint(Joined(steps, {Soft(5.0F + static_cast<float>(frame), 5.0F, 10.0F, 10.0F)}), c.clip);
+            }
+            Canvas fresh;
+            fresh.Paint(Joined(steps, {Soft(12.0F, 5.0F, 10.0F, 10.0F)}), c.clip);
+            return Difference(layered.Pixels(), fresh.Pixels());
+        };
+        std::vector<Step> settled = Bottom();
+        ASSERT_EQ(settle(settled), "") << "over the base";
+        ASSERT_EQ(layered.painter->layerBytes(), kScreenBytes);
+        settled = Joined(settled, c.top);
+        EXPECT_EQ(settle(settled), "") << "over the top";
+        EXPECT_EQ(layered.painter->layerCommands(), settled.size());
+        if (c.smallTop) {
+            EXPECT_LT(layered.painter->layerBytes(), kScreenBytes * 5 / 4) << "the top covers only its part";
+        }
+        if (!c.extra.empty()) {
+            settled = Joined(settled, c.extra);
+            EXPECT_EQ(settle(settled), "") << "over the extended top";
+            EXPECT_EQ(layered.painter->layerCommands(), settled.size());
+        }
+    }
+}
+
+}  // namespace
