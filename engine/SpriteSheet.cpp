@@ -167,7 +167,7 @@ void SpriteSheet::DecodeSmallAhead(std::uint64_t maxPixels) {
         const std::shared_ptr<Texture>& texture = sheet->sprites_.front()->texture();
         // One decoded before is drawn, or was: its renderer holds it, and decoding it again
         // would only keep a second copy.
-        if (texture->decodeCount() == 0 &&
+        if (texture->decodeCount() == 0 && !texture->shownRarely() &&
             static_cast<std::uint64_t>(texture->width()) * static_cast<std::uint64_t>(texture->height()) <= maxPixels) {
             texture->DecodeAhead();
         }

@@ -25,8 +25,9 @@ public:
     static std::shared_ptr<SpriteSheet> Load(const std::string& name, std::string* error = nullptr);
     static void ClearCache();
     // Starts decoding, on the background threads, every loaded sheet whose picture has at
-    // most maxPixels pixels and was never decoded: small sheets (effects, praise, pieces) are
-    // then ready before their first draw, while big ones wait until they are drawn.
+    // most maxPixels pixels, was never decoded and is not shown rarely: small sheets
+    // (effects, praise, pieces) are then ready before their first draw, while big ones wait
+    // until they are drawn.
     static void DecodeSmallAhead(std::uint64_t maxPixels);
     // The first loaded sheet's texture for which `pick` answers true, or null.
     static std::shared_ptr<Texture> FirstTexture(const std::function<bool(Texture&)>& pick);

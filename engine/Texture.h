@@ -68,6 +68,11 @@ public:
     // Asks a background thread to decode the pixels ahead of their first use; an upload or
     // a release before it gets there calls it off.
     void DecodeAhead();
+    // A picture shown only once in a while (a popup's art): not readied ahead with the small
+    // sheets, and given back by a renderer, like a big one, when it has not been shown for a
+    // while. Whoever shows it asks for its decode ahead just before.
+    void SetShownRarely(bool rarely) { shownRarely_ = rarely; }
+    bool shownRarely() const { return shownRarely_; }
     // How often the pixels have been decoded from the file.
     int decodeCount() const { return decodes_.load(); }
     // For tests: runs on the decoding thread as each decode of a file begins (empty: none).
@@ -102,6 +107,7 @@ private:
     mutable bool failed_ = false;  // the file could not be decoded: not tried again
     mutable std::vector<Region> regions_;
     mutable bool wantedAhead_ = false;
+    bool shownRarely_ = false;
     mutable std::atomic<int> decodes_{0};
 };
 

@@ -49,6 +49,9 @@ engine::Routine Chest::GenerateMagicCells() {
     if (board_.CurrentChestValue < board_.MaxChestValue) {
         co_return;
     }
+    if (board_.unlockChest != nullptr) {
+        board_.unlockChest->ReadyArt();  // decoded on the side while the popup waits its turn
+    }
     co_await engine::WaitForSecondsRealtime{kBeforePopup};
     OpenMagicBox(-1);
     // One opening per move; what is left over counts towards the next chest.

@@ -1,6 +1,7 @@
 #include "game/board/UnlockChest.h"
 
 #include "engine/GameObject.h"
+#include "engine/Texture.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/SoundName.h"
 #include "game/board/GameBoard.h"
@@ -23,6 +24,28 @@ void UnlockChest::Show(int type) {
 void UnlockChest::Dismiss() { gameObject().SetActive(false); }
 
 bool UnlockChest::IsShowing() const { return gameObject().activeSelf(); }
+
+std::vector<engine::SpriteRenderer*> UnlockChest::ArtParts() const {
+    std::vector<engine::SpriteRenderer*> parts;
+    gameObject().GetComponentsInChildren<engine::SpriteRenderer>(parts, /*includeInactive=*/true);
+    return parts;
+}
+
+void UnlockChest::MarkArtShownRarely() {
+    for (engine::SpriteRenderer* part : ArtParts()) {
+        if (part->sprite != nullptr && part->sprite->texture()) {
+            part->sprite->texture()->SetShownRarely(true);
+        }
+    }
+}
+
+void UnlockChest::ReadyArt() {
+    for (engine::SpriteRenderer* part : ArtParts()) {
+        if (part->sprite != nullptr && part->sprite->texture()) {
+            part->sprite->texture()->DecodeAhead();
+        }
+    }
+}
 
 void UnlockChest::ChestOpened() {
     GameBoard* board = GameBoard::Instance();

@@ -3,8 +3,11 @@
 // the piece to the board, and OnAnimationEnd hides the popup again.
 #pragma once
 
+#include <vector>
+
 #include "engine/Animator.h"
 #include "engine/Component.h"
+#include "engine/SpriteRenderer.h"
 
 namespace game {
 
@@ -21,6 +24,10 @@ public:
     void Show(int type);
     void Dismiss();
     bool IsShowing() const;
+    // The popup comes once in many moves: its art is kept in memory only while it shows,
+    // and is decoded ahead once the chest is full, a moment before it opens.
+    void MarkArtShownRarely();
+    void ReadyArt();
 
     // Animation events.
     void ChestOpened();
@@ -34,6 +41,7 @@ public:
 
 private:
     void PlaceMagicCell();
+    std::vector<engine::SpriteRenderer*> ArtParts() const;
 };
 
 }  // namespace game

@@ -162,6 +162,7 @@ UnlockChest* ChestPopup::Build(engine::Scene& scene) {
     animator->BindEvent("ChestOpened", [unlockChest] { unlockChest->ChestOpened(); });
     animator->BindEvent("OnAnimationEnd", [unlockChest] { unlockChest->OnAnimationEnd(); });
     unlockChest->animator = animator;
+    unlockChest->MarkArtShownRarely();
     root->SetActive(false);
     return unlockChest;
 }

@@ -215,6 +215,16 @@ TEST_F(SpriteSheetTest, OnlySmallSheetsNeverDecodedAreDecodedAhead) {
     EXPECT_FALSE(texture->holdsPixels()) << "its renderer already has it";
 }
 
+TEST_F(SpriteSheetTest, ASheetShownRarelyIsNotDecodedAhead) {
+    const auto sheet = SpriteSheet::Load("TestSheet");
+    ASSERT_TRUE(sheet);
+    const std::shared_ptr<engine::Texture>& texture = sheet->sprites()[0]->texture();
+    texture->SetShownRarely(true);
+    SpriteSheet::DecodeSmallAhead(64 * 32);
+    engine::TextureDecodeQueue::WaitIdle();
+    EXPECT_EQ(texture->decodeCount(), 0) << "it waits until whoever shows it asks";
+}
+
 TEST_F(SpriteSheetTest, HeadlessASheetIsDecodedOnlyForAScreenshot) {
     engine::HeadlessBackend backend(90, 160);
     engine::Scene scene(&backend);

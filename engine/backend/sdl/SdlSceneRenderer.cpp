@@ -197,7 +197,7 @@ void SdlSceneRenderer::UploadAhead(const Scene& scene) {
     const auto wanted = [this](const Texture& texture) {
         return static_cast<std::uint64_t>(texture.width()) * static_cast<std::uint64_t>(texture.height()) <
                    SdlTextureCache::kEvictFromPixels &&
-               !textures_->Uploaded(texture);
+               !texture.shownRarely() && !textures_->Uploaded(texture);
     };
     // True when the texture is decoded and so can be uploaded now.
     const auto decoded = [](Texture& texture) {

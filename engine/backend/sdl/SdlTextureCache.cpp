@@ -93,6 +93,7 @@ const SdlPicture* SdlTextureCache::Reserve(const std::shared_ptr<Texture>& textu
     }
     Upload_& entry = EntryFor(texture);
     entry.lastUsed = frame;
+    entry.shownRarely = texture->shownRarely();
     return entry.failed ? nullptr : &entry.picture;
 }
 
@@ -160,8 +161,11 @@ void SdlTextureCache::MarkDrawn(const std::shared_ptr<Texture>& texture, std::ui
 bool SdlTextureCache::EvictIdleBigUploads(std::uint64_t frame, std::uint64_t idleFrames, bool drawn) {
     bool evicted = false;
     for (auto& [id, entry] : uploads_) {
-        const std::uint64_t last = drawn ? entry.lastDrawn : entry.lastUsed;
-        if (entry.picture.texture != nullptr && Big(entry.picture) && frame > last + idleFrames) {
+        // A rarely shown picture goes by when it was last listed: only big ones are told
+        // apart by what the layer holds.
+        const std::uint64_t last = drawn && !entry.shownRarely ? entry.lastDrawn : entry.lastUsed;
+        if (entry.picture.texture != nullptr && (Big(entry.picture) || entry.shownRarely) &&
+            frame > last + idleFrames) {
             SDL_DestroyTexture(entry.picture.texture);
             entry.picture.texture = nullptr;
             evicted = true;

@@ -2,8 +2,9 @@
 // serial, its size) at once and is uploaded only once the frame is known to show it; an
 // upload lets go of the pixels in memory when the file can give them back. A big upload (the
 // splash art, a popup's art) not drawn for kEvictAfterFrames frames is given back to the
-// renderer and made again, from the file, when it is drawn next; small ones (effects, praise)
-// stay, as they come and go with every move; uploads of textures that no longer exist are dropped.
+// renderer and made again, from the file, when it is drawn next, and so is one shown rarely
+// (the chest popup's art); other small ones (effects, praise) stay, as they come and go with
+// every move; uploads of textures that no longer exist are dropped.
 // Memory peaks when new pictures arrive while the last screen's are still held (the home
 // screen's sheet as the first move's effects come up), so before any new upload the big ones
 // not drawn for kEvictBeforeUploadFrames already go. An upload of a megabyte or more that is
@@ -83,6 +84,7 @@ private:
         std::uint64_t lastDrawn = 0;  // drawn, not just copied from a layer
         bool failed = false;
         bool uploadedBefore = false;
+        bool shownRarely = false;  // given back as a big one is
     };
 
     static std::uint64_t Pixels(const SdlPicture& picture) {

@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/Animator.h"
 #include "engine/Scene.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/Texture.h"
+#include "engine/TextureDecodeQueue.h"
 #include "engine/UIImage.h"
 #include "game/board/BoardFixture.h"
 #include "game/board/Chest.h"
@@ -124,6 +128,28 @@ TEST_F(ChestTest, ThreeLinesOnSixUnitsOpenOnceAndKeepTwo) {
     EXPECT_EQ(board->CurrentChestValue, 2);
     const auto sounds = Sounds();
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "MagicCellPopUp"), 1);
+}
+
+TEST_F(ChestTest, ThePopupsArtIsShownRarelyAndDecodedAheadOnceTheChestIsFull) {
+    std::vector<engine::SpriteRenderer*> parts;
+    board->unlockChest->gameObject().GetComponentsInChildren<engine::SpriteRenderer>(parts, true);
+    std::set<engine::Texture*> art;
+    for (engine::SpriteRenderer* part : parts) {
+        if (part->sprite != nullptr && part->gameObject().name() != "Dim") {
+            art.insert(part->sprite->texture().get());  // the chest's sheet and its light's
+        }
+    }
+    ASSERT_EQ(art.size(), 2U);
+    for (engine::Texture* texture : art) {
+        EXPECT_TRUE(texture->shownRarely());
+    }
+    board->SetChestProgress(6);
+    DropClearing(3);
+    ASSERT_TRUE(board->unlockChest->IsShowing());
+    engine::TextureDecodeQueue::WaitIdle();
+    for (engine::Texture* texture : art) {
+        EXPECT_EQ(texture->decodeCount(), 1) << "decoded on the side before the popup opened";
+    }
 }
 
 TEST_F(ChestTest, OneChestAMoveAndTheSurplusOpensTheNextOnlyWhenItReachesSeven) {

@@ -505,6 +505,29 @@ TEST_F(SdlSceneRendererTest, ABigPictureNotDrawnForAWhileIsGivenBackAndDrawsTheS
     fs::remove(file);
 }
 
+TEST_F(SdlSceneRendererTest, ASmallPictureShownRarelyGoesLikeABigOneAndIsNotReadiedAhead) {
+    // The chest popup's art: small, but on screen once in many moves.
+    Target window(/*releasePixels=*/true);
+    AddRow(2, 0);
+    engine::SpriteRenderer* chest = AddSheetSprite(0, 1, 1.0F);
+    const std::shared_ptr<engine::Texture>& texture = chest->sprite->texture();
+    texture->SetShownRarely(true);
+    ASSERT_TRUE(window.scene->Draw(scene));
+    ASSERT_EQ(window.scene->uploadedTextureCount(), 2U);
+
+    chest->gameObject().SetActive(false);
+    for (std::uint64_t frame = 0; frame <= engine::SdlTextureCache::kEvictAfterFrames + 60; ++frame) {
+        window.scene->Draw(scene);
+    }
+    engine::TextureDecodeQueue::WaitIdle();
+    EXPECT_EQ(window.scene->uploadedTextureCount(), 1U) << "given back, though small";
+    EXPECT_EQ(texture->decodeCount(), 1) << "and not readied again by the frames with nothing to draw";
+    chest->gameObject().SetActive(true);
+    ASSERT_TRUE(window.scene->Draw(scene));
+    EXPECT_EQ(texture->decodeCount(), 2);
+    EXPECT_EQ(window.Pixels(), FreshPixels());
+}
+
 TEST_F(SdlSceneRendererTest, ABigBackdropTheLayerHoldsIsGivenBackAndComesBackWhenTheLayerIsRedrawn) {
     const fs::path backdropFile = WriteBigSheet("backdrop", 200);
     const fs::path headerFile = WriteBigSheet("header", 60);
