@@ -23,8 +23,9 @@ constexpr Color kText = Color::FromHex(0xFFFFFF);
 constexpr Color kShadow = Color::FromHex(0x0B0E24, 0.85F);
 constexpr Color kDim = Color::FromHex(0x05071A, 0.72F);
 
-engine::SpritePtr BoardSprite(const std::string& name) {
-    const auto sheet = engine::SpriteSheet::Load("Board");
+// The views' card and buttons, on a sheet that is on screen only while a view is open.
+engine::SpritePtr PanelSprite(const std::string& name) {
+    const auto sheet = engine::SpriteSheet::Load("Panels");
     return sheet ? sheet->Find(name) : nullptr;
 }
 
@@ -41,7 +42,7 @@ T* Add(engine::Scene& scene, engine::GameObject& parent, const std::string& name
 engine::UIImage* Image(engine::Scene& scene, engine::GameObject& parent, const std::string& name,
                        const std::string& sprite, Vector2 position, Vector2 size, Color color = Color::White()) {
     auto* image = Add<engine::UIImage>(scene, parent, name, position, size);
-    image->sprite = BoardSprite(sprite);
+    image->sprite = PanelSprite(sprite);
     image->color = color;
     image->raycastTarget = false;
     return image;
