@@ -577,8 +577,9 @@ std::vector<SheetDef> AllSheets() {
         Square("MenuButton", 72, DrawMenuButton),
     };
     sheets.push_back(board);
-    // The frame is drawn once into the board's cached layer, so its sheet can go from the
-    // renderer as soon as the layer holds it, while the cells and the header stay.
+    // The frame is drawn only into the board's cached layer, so its picture is not needed
+    // while the layer holds it; on a sheet of its own, apart from the cells and the header
+    // that frames draw all the time.
     sheets.push_back({"BoardFrame", 0, {Box("BoardFrame", 8 * CELL + 40, 8 * CELL + 40, DrawBoardFrame)}});
     // The second-chance and ad-break views' card and buttons: on screen only while a view is open.
     sheets.push_back({"Panels", 0, {Box("Panel", 600, 400, DrawPanel), Box("Button", 300, 96, DrawButton)}});
