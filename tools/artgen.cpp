@@ -568,7 +568,6 @@ std::vector<SheetDef> AllSheets() {
         Square("HammerCell", CELL, BlockWithEmblem(hammerBlock, DrawHammer)),
         Square("CrossLaserCell", CELL, BlockWithEmblem(laserBlock, DrawCrossLaser)),
         Square("SlotOutlineCell", CELL, DrawSlotOutlineCell),
-        Box("BoardFrame", 8 * CELL + 40, 8 * CELL + 40, DrawBoardFrame),
         Square("PowerSlot", 120, DrawPowerSlot),
         Square("Badge", 48, DrawBadge),
         Square("BestScoreIcon", 64, DrawBestScoreIcon),
@@ -576,10 +575,14 @@ std::vector<SheetDef> AllSheets() {
         Box("ChestBarBack", 420, 36, DrawChestBarBack),
         Box("ChestBarFill", 420, 36, DrawChestBarFill),
         Square("MenuButton", 72, DrawMenuButton),
-        Box("Panel", 600, 400, DrawPanel),
-        Box("Button", 300, 96, DrawButton),
     };
     sheets.push_back(board);
+    // The frame is drawn only into the board's cached layer, so its picture is not needed
+    // while the layer holds it; on a sheet of its own, apart from the cells and the header
+    // that frames draw all the time.
+    sheets.push_back({"BoardFrame", 0, {Box("BoardFrame", 8 * CELL + 40, 8 * CELL + 40, DrawBoardFrame)}});
+    // The second-chance and ad-break views' card and buttons: on screen only while a view is open.
+    sheets.push_back({"Panels", 0, {Box("Panel", 600, 400, DrawPanel), Box("Button", 300, 96, DrawButton)}});
     // The board's backdrop at the size of the screen it fills, so it is copied, never
     // stretched (painted as the half-size design at twice the scale); opaque, so a JPEG.
     SheetDef backdrop{"Backdrop", 0, {Box("Background", 720, 1280, [](Cr cr, double w, double h) {

@@ -1,8 +1,8 @@
-// screenartgen: draws the sheets of the game's screens into content/sprites: Splash.png +
-// Splash.json (the splash's background and falling gems, the game's name) and Screens.png +
-// Screens.json (the home screen's play control, the cards of the game-over, pause and
-// update screens with their ribbon, buttons, switches and icons, the new-best badge and
-// the toast).
+// screenartgen: draws the sheets of the game's screens into content/sprites: SplashBackdrop
+// (the splash's background and falling gems), Splash (the game's name), Home (the home
+// screen's play control) and Screens (the cards of the game-over, pause and update screens
+// with their ribbon, buttons, switches and icons, the new-best badge and the toast), each a
+// picture and its atlas, NAME.png (or .jpg) + NAME.json.
 //
 // Drawn with cairo at the size the screens show them in reference pixels (the 720 x 1280
 // portrait screen), so nothing is upscaled; the splash's soft background and gem overlay
@@ -390,7 +390,11 @@ SheetDef SplashBackdropSheet() {
 // The game's name over the splash, which the home screen it fades into shows as its logo.
 SheetDef SplashSheet() { return {"Splash", 0, {Box("AppName", 600, 300, DrawAppName)}}; }
 
-// The home screen's play control and everything the cards over the board draw.
+// The home screen's own art, its play control: on screen from the start, while the cards'
+// sheet below is needed only once a card opens.
+SheetDef HomeSheet() { return {"Home", 0, {Square("PlayButton", 300, DrawPlayButton)}}; }
+
+// Everything the cards over the board draw, and the toast.
 SheetDef ScreensSheet() {
     const auto wide = [](Rgb top, Rgb bottom, Rgb lip) {
         return [=](Cr cr, double w, double h) { DrawWideButton(cr, w, h, top, bottom, lip); };
@@ -401,7 +405,6 @@ SheetDef ScreensSheet() {
     return {"Screens",
             0,
             {
-                Square("PlayButton", 300, DrawPlayButton),
                 Box("Card", 600, 800, DrawCard),
                 Box("Ribbon", 520, 110, DrawRibbon),
                 Box("ButtonGreen", 320, 100, wide(Hex(0x86F592), Hex(0x22A43E), Hex(0x0E5A22))),
@@ -427,7 +430,7 @@ int main(int argc, char** argv) {
     try {
         const fs::path dir = ContentDir(argc, argv) / "sprites";
         fs::create_directories(dir);
-        for (const SheetDef& sheet : {SplashBackdropSheet(), SplashSheet(), ScreensSheet()})
+        for (const SheetDef& sheet : {SplashBackdropSheet(), SplashSheet(), HomeSheet(), ScreensSheet()})
             WriteSheet(sheet, dir, "screenartgen");
         return 0;
     } catch (const std::exception& e) {

@@ -275,7 +275,8 @@ GameObject* BuildGridContainer(Scene& scene) {
     engine::SpriteRenderer* area = AddSprite(*container, CellAreaSprite(), SceneLayout::kBoardFrameOrder);
     area->color = Color::Clear();
     GameObject* frame = CreateAt(scene, "BoardFrame", {0.0F, 0.0F, 0.0F}, &container->transform());
-    AddSprite(*frame, BoardSprite("BoardFrame"), SceneLayout::kBoardFrameOrder);
+    // On a sheet of its own: drawn only into the renderer's cached layer of the board.
+    AddSprite(*frame, SheetSprite("BoardFrame", "BoardFrame"), SceneLayout::kBoardFrameOrder);
     // The empty cells are part of the frame art: a fresh board cell shows no face of its
     // own until the first drag clears it, and then shows the same sprite on top.
     const engine::SpritePtr emptyCell = BoardSprite("EmptyCell");

@@ -23,8 +23,9 @@ constexpr Color kText = Color::FromHex(0xFFFFFF);
 constexpr Color kShadow = Color::FromHex(0x0B0E24, 0.85F);
 constexpr Color kDim = Color::FromHex(0x05071A, 0.72F);
 
-engine::SpritePtr BoardSprite(const std::string& name) {
-    const auto sheet = engine::SpriteSheet::Load("Board");
+// The views' card and buttons, on a sheet that is on screen only while a view is open.
+engine::SpritePtr PanelSprite(const std::string& name) {
+    const auto sheet = engine::SpriteSheet::Load("Panels");
     return sheet ? sheet->Find(name) : nullptr;
 }
 
@@ -39,10 +40,9 @@ T* Add(engine::Scene& scene, engine::GameObject& parent, const std::string& name
 }
 
 engine::UIImage* Image(engine::Scene& scene, engine::GameObject& parent, const std::string& name,
-                       const std::string& sprite, Vector2 position, Vector2 size, Color color = Color::White()) {
+                       const std::string& sprite, Vector2 position, Vector2 size) {
     auto* image = Add<engine::UIImage>(scene, parent, name, position, size);
-    image->sprite = BoardSprite(sprite);
-    image->color = color;
+    image->sprite = PanelSprite(sprite);
     image->raycastTarget = false;
     return image;
 }
@@ -70,10 +70,12 @@ engine::UIButton* Button(engine::Scene& scene, engine::GameObject& parent, const
     return button;
 }
 
-// A full-screen shade behind a view keeps taps from reaching the board.
+// A full-screen shade behind a view keeps taps from reaching the board: a flat fill (an
+// image without a sprite), which dims the whole screen evenly and costs no picture.
 engine::GameObject* ViewRoot(engine::Scene& scene, engine::Canvas& canvas, const std::string& name) {
     engine::GameObject* root = scene.CreateGameObject(name, &canvas.transform());
-    auto* shade = Image(scene, *root, name + "Shade", "Panel", {0.0F, 0.0F}, {720.0F, 1280.0F}, kDim);
+    auto* shade = Add<engine::UIImage>(scene, *root, name + "Shade", {0.0F, 0.0F}, {720.0F, 1280.0F});
+    shade->color = kDim;
     shade->raycastTarget = true;
     return root;
 }

@@ -53,6 +53,7 @@ engine::SpritePtr SheetSprite(const std::string& sheetName, const std::string& n
     return sheet ? sheet->Find(name) : nullptr;
 }
 
+// The cards' sheet, needed only once a card opens; the home screen's own art is on "Home".
 engine::SpritePtr ScreenSprite(const std::string& name) { return SheetSprite("Screens", name); }
 engine::SpritePtr BoardSprite(const std::string& name) { return SheetSprite("Board", name); }
 // The splash's own sheets, decoded first: its backdrop, and the game's name that is also the
@@ -204,7 +205,7 @@ Home* BuildHome(Scene& scene, Transform& canvas, AudioManager* audio) {
     GameObject* layout = Node(scene, "Layout", content);
     layout->AddComponent<FixedRatio>();
     Image(scene, layout->transform(), "Logo", SplashSprite("AppName"), {0.0F, kLogoY}, {600.0F, 300.0F});
-    engine::UIButton* play = Button(scene, layout->transform(), "PlayButton", ScreenSprite("PlayButton"),
+    engine::UIButton* play = Button(scene, layout->transform(), "PlayButton", SheetSprite("Home", "PlayButton"),
                                     {0.0F, -150.0F}, {300.0F, 300.0F}, audio, [home] { home->OnPlay(); });
     auto* pulse = play->gameObject().AddComponent<engine::Animator>();
     pulse->AddState("Pulse", ScaleClip("Pulse", {{0.0F, 1.0F}, {0.6F, 1.06F}, {1.2F, 1.0F}}, 1.2F, true));

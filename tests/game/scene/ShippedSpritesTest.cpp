@@ -1,15 +1,25 @@
 // The sprite sheets the game ships: every sheet loads, its sprites keep their gutters, the
-// scene finds every sprite it names, and light stored at half size still covers the screen
-// the way it was drawn to.
+// scene finds every sprite it names, light stored at half size still covers the screen the
+// way it was drawn to, and the start-up draws from none of the sheets that only the cards
+// and views over the board need.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/Application.h"
+#include "engine/NetworkReachability.h"
+#include "engine/Scene.h"
+#include "engine/SpriteRenderer.h"
 #include "engine/SpriteSheet.h"
+#include "engine/UIImage.h"
+#include "engine/backend/headless/HeadlessBackend.h"
+#include "game/scene/GameScene.h"
 #include "tests/support/GameSceneHarness.h"
+#include "tests/support/TempDataFolder.h"
 
 namespace game::testing {
 namespace {
@@ -71,6 +81,55 @@ TEST(ShippedSpritesTest, HalfSizeLightCoversWhatItWasDrawnFor) {
         EXPECT_FLOAT_EQ(sprite->size().x, c.size) << c.sprite;
         EXPECT_FLOAT_EQ(sprite->size().y, c.size) << c.sprite;
     }
+}
+
+// The sheets whose sprites something shown in this frame draws.
+std::set<std::string> SheetsDrawn(const engine::Scene& scene, const std::vector<std::string>& sheets) {
+    std::set<std::string> drawn;
+    const auto note = [&](const engine::SpritePtr& sprite, const engine::Color& colour) {
+        if (sprite == nullptr || colour.a <= 0.0F) {
+            return;
+        }
+        for (const std::string& name : sheets) {
+            const auto sheet = engine::SpriteSheet::Load(name);
+            if (sheet != nullptr && !sheet->sprites().empty() &&
+                sheet->sprites().front()->texture() == sprite->texture()) {
+                drawn.insert(name);
+            }
+        }
+    };
+    scene.ForEachComponent([&](engine::Component& component) {
+        if (!component.isActiveAndEnabled()) {
+            return;
+        }
+        if (const auto* renderer = dynamic_cast<engine::SpriteRenderer*>(&component); renderer != nullptr) {
+            note(renderer->sprite, renderer->color);
+        } else if (const auto* image = dynamic_cast<engine::UIImage*>(&component); image != nullptr) {
+            note(image->sprite, image->color);
+        }
+    });
+    return drawn;
+}
+
+TEST(ShippedSpritesTest, TheStartUpDrawsNothingFromTheCardsSheets) {
+    // Every sheet a frame shows is a whole picture on a software renderer: through the
+    // splash's fade over the home screen and the board, the cards' sheets stay off it.
+    testsupport::TempDataFolder store("startup-sheets");
+    engine::HeadlessBackend backend;
+    engine::Reachability::SetProbe([] { return engine::NetworkReachability::NotReachable; });
+    auto scene = std::make_unique<engine::Scene>(&backend);
+    GameScene::Build(*scene);
+    const std::vector<std::string> watched{"SplashBackdrop", "Home", "BoardFrame", "Screens", "Panels"};
+    std::set<std::string> seen;
+    for (int frame = 0; frame < 240; ++frame) {
+        scene->Frame();
+        const std::set<std::string> drawn = SheetsDrawn(*scene, watched);
+        EXPECT_FALSE(drawn.contains("Screens") || drawn.contains("Panels")) << "frame " << frame;
+        seen.insert(drawn.begin(), drawn.end());
+    }
+    engine::Reachability::SetProbe({});
+    // The frames looked at did hold the splash, the home screen and the board.
+    EXPECT_EQ(seen, (std::set<std::string>{"SplashBackdrop", "Home", "BoardFrame"}));
 }
 
 }  // namespace
