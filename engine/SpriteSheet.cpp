@@ -159,6 +159,14 @@ std::shared_ptr<SpriteSheet> SpriteSheet::Load(const std::string& name, std::str
 
 void SpriteSheet::ClearCache() { Cache().clear(); }
 
+void SpriteSheet::SetShownRarely() const {
+    for (const SpritePtr& sprite : sprites_) {
+        if (sprite->texture()) {
+            sprite->texture()->SetShownRarely(true);
+        }
+    }
+}
+
 void SpriteSheet::DecodeSmallAhead(std::uint64_t maxPixels) {
     for (const auto& [name, sheet] : Cache()) {
         if (sheet->sprites_.empty()) {

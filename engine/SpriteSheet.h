@@ -39,6 +39,8 @@ public:
     const std::vector<SpritePtr>& sprites() const { return sprites_; }
     // Null, with a logged message, when no sprite carries the name.
     SpritePtr Find(const std::string& spriteName) const;
+    // The sheet is on screen only once in a while (see Texture::SetShownRarely).
+    void SetShownRarely() const;
 
     SpriteSheet(std::string name, std::vector<SpritePtr> sprites)
         : name_(std::move(name)), sprites_(std::move(sprites)) {}

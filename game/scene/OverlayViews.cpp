@@ -23,10 +23,15 @@ constexpr Color kText = Color::FromHex(0xFFFFFF);
 constexpr Color kShadow = Color::FromHex(0x0B0E24, 0.85F);
 constexpr Color kDim = Color::FromHex(0x05071A, 0.72F);
 
-// The views' card and buttons, on a sheet that is on screen only while a view is open.
+// The views' card and buttons, on a sheet that is on screen only while a view is open: it
+// is kept in memory only then.
 engine::SpritePtr PanelSprite(const std::string& name) {
     const auto sheet = engine::SpriteSheet::Load("Panels");
-    return sheet ? sheet->Find(name) : nullptr;
+    if (!sheet) {
+        return nullptr;
+    }
+    sheet->SetShownRarely();
+    return sheet->Find(name);
 }
 
 template <class T>

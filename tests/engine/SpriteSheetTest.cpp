@@ -219,7 +219,8 @@ TEST_F(SpriteSheetTest, ASheetShownRarelyIsNotDecodedAhead) {
     const auto sheet = SpriteSheet::Load("TestSheet");
     ASSERT_TRUE(sheet);
     const std::shared_ptr<engine::Texture>& texture = sheet->sprites()[0]->texture();
-    texture->SetShownRarely(true);
+    sheet->SetShownRarely();
+    EXPECT_TRUE(texture->shownRarely());
     SpriteSheet::DecodeSmallAhead(64 * 32);
     engine::TextureDecodeQueue::WaitIdle();
     EXPECT_EQ(texture->decodeCount(), 0) << "it waits until whoever shows it asks";
