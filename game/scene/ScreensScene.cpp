@@ -56,10 +56,20 @@ engine::SpritePtr SheetSprite(const std::string& sheetName, const std::string& n
 // The cards' sheet, needed only once a card opens; the home screen's own art is on "Home".
 engine::SpritePtr ScreenSprite(const std::string& name) { return SheetSprite("Screens", name); }
 engine::SpritePtr BoardSprite(const std::string& name) { return SheetSprite("Board", name); }
+// A sprite of a sheet on screen only once in a while (the start's splash and home screen):
+// the sheet is kept in memory only while it shows.
+engine::SpritePtr RareSheetSprite(const std::string& sheetName, const std::string& name) {
+    const auto sheet = engine::SpriteSheet::Load(sheetName);
+    if (!sheet) {
+        return nullptr;
+    }
+    sheet->SetShownRarely();
+    return sheet->Find(name);
+}
 // The splash's own sheets, decoded first: its backdrop, and the game's name that is also the
 // home screen's logo.
 engine::SpritePtr SplashBackdrop() { return SheetSprite("SplashBackdrop", "SplashBackground"); }
-engine::SpritePtr SplashSprite(const std::string& name) { return SheetSprite("Splash", name); }
+engine::SpritePtr SplashSprite(const std::string& name) { return RareSheetSprite("Splash", name); }
 
 GameObject* Node(Scene& scene, const std::string& name, Transform& parent, Vector2 position = {}) {
     GameObject* object = scene.CreateGameObject(name, &parent);
@@ -205,7 +215,7 @@ Home* BuildHome(Scene& scene, Transform& canvas, AudioManager* audio) {
     GameObject* layout = Node(scene, "Layout", content);
     layout->AddComponent<FixedRatio>();
     Image(scene, layout->transform(), "Logo", SplashSprite("AppName"), {0.0F, kLogoY}, {600.0F, 300.0F});
-    engine::UIButton* play = Button(scene, layout->transform(), "PlayButton", SheetSprite("Home", "PlayButton"),
+    engine::UIButton* play = Button(scene, layout->transform(), "PlayButton", RareSheetSprite("Home", "PlayButton"),
                                     {0.0F, -150.0F}, {300.0F, 300.0F}, audio, [home] { home->OnPlay(); });
     auto* pulse = play->gameObject().AddComponent<engine::Animator>();
     pulse->AddState("Pulse", ScaleClip("Pulse", {{0.0F, 1.0F}, {0.6F, 1.06F}, {1.2F, 1.0F}}, 1.2F, true));
