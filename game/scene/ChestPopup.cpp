@@ -12,9 +12,9 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteRenderer.h"
-#include "engine/SpriteSheet.h"
 #include "engine/Texture.h"
 #include "game/board/UnlockChest.h"
+#include "game/scene/SheetSprites.h"
 
 namespace game {
 
@@ -43,14 +43,9 @@ constexpr Prize kPrizes[] = {
     {"Laser", "Laser", "ChestLaser", "OnMagicLaserPlaced", &UnlockChest::OnMagicLaserPlaced},
 };
 
-engine::SpritePtr SheetSprite(const std::string& sheetName, const std::string& name) {
-    const auto sheet = engine::SpriteSheet::Load(sheetName);
-    return sheet ? sheet->Find(name) : nullptr;
-}
-
-engine::SpritePtr ChestSprite(const std::string& name) { return SheetSprite("Chest", name); }
+engine::SpritePtr ChestSprite(const std::string& name) { return SheetSprites::Find("Chest", name); }
 // The soft light around the chest, kept at half size on a sheet of its own.
-engine::SpritePtr ChestLightSprite(const std::string& name) { return SheetSprite("ChestLight", name); }
+engine::SpritePtr ChestLightSprite(const std::string& name) { return SheetSprites::Find("ChestLight", name); }
 
 // A white square as large as the screen, tinted to dim everything under the popup.
 engine::SpritePtr ScreenSprite() {

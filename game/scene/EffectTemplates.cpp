@@ -5,8 +5,8 @@
 
 #include "engine/ParticleSystem.h"
 #include "engine/Scene.h"
-#include "engine/SpriteSheet.h"
 #include "game/scene/SceneLayout.h"
+#include "game/scene/SheetSprites.h"
 
 namespace game {
 
@@ -16,10 +16,7 @@ namespace {
 constexpr std::array<unsigned, EffectTemplates::kColourCount> kGemColours{0xDC404E, 0xE68124, 0xE6BE31, 0x4BC157,
                                                                           0x27BCD4, 0x3B6DDD, 0x8F54DB, 0xE659A8};
 
-engine::SpritePtr EffectSprite(const std::string& name) {
-    const auto sheet = engine::SpriteSheet::Load("Effects");
-    return sheet ? sheet->Find(name) : nullptr;
-}
+engine::SpritePtr EffectSprite(const std::string& name) { return SheetSprites::Find("Effects", name); }
 
 engine::GameObject* BuildBloom(engine::Scene& scene, engine::Transform* parent, int colourIndex) {
     engine::GameObject* root = scene.CreateGameObject("BloomEffect" + std::to_string(colourIndex), parent);

@@ -13,7 +13,6 @@
 #include "engine/Canvas.h"
 #include "engine/Scene.h"
 #include "engine/SpriteRenderer.h"
-#include "engine/SpriteSheet.h"
 #include "engine/TextLabel.h"
 #include "engine/Texture.h"
 #include "engine/UIButton.h"
@@ -36,6 +35,7 @@
 #include "game/scene/PointTextTemplate.h"
 #include "game/scene/SceneLayout.h"
 #include "game/scene/ScreensScene.h"
+#include "game/scene/SheetSprites.h"
 #include "game/services/GameUtility.h"
 
 namespace game {
@@ -61,12 +61,7 @@ constexpr Color kScoreColour = Color::FromHex(0xFFFFFF);
 constexpr Color kTextShadow = Color::FromHex(0x0B0E24, 0.85F);
 constexpr Color kBestScoreColour = Color::FromHex(0xFFD45C);
 
-engine::SpritePtr SheetSprite(const std::string& sheetName, const std::string& spriteName) {
-    const auto sheet = engine::SpriteSheet::Load(sheetName);
-    return sheet ? sheet->Find(spriteName) : nullptr;
-}
-
-engine::SpritePtr BoardSprite(const std::string& name) { return SheetSprite("Board", name); }
+engine::SpritePtr BoardSprite(const std::string& name) { return SheetSprites::Find("Board", name); }
 
 engine::SpriteRenderer* AddSprite(GameObject& object, engine::SpritePtr sprite, int sortingOrder) {
     auto* renderer = object.AddComponent<engine::SpriteRenderer>();
@@ -103,7 +98,7 @@ engine::Camera* BuildCamera(Scene& scene) {
 void BuildBackground(Scene& scene) {
     GameObject* object = CreateAt(scene, "Background", {0.0F, 0.0F, 0.0F});
     engine::SpriteRenderer* renderer =
-        AddSprite(*object, SheetSprite("Backdrop", "Background"), SceneLayout::kBackgroundOrder);
+        AddSprite(*object, SheetSprites::Find("Backdrop", "Background"), SceneLayout::kBackgroundOrder);
     if (!renderer->sprite) {
         return;
     }
@@ -276,7 +271,7 @@ GameObject* BuildGridContainer(Scene& scene) {
     area->color = Color::Clear();
     GameObject* frame = CreateAt(scene, "BoardFrame", {0.0F, 0.0F, 0.0F}, &container->transform());
     // On a sheet of its own: drawn only into the renderer's cached layer of the board.
-    AddSprite(*frame, SheetSprite("BoardFrame", "BoardFrame"), SceneLayout::kBoardFrameOrder);
+    AddSprite(*frame, SheetSprites::Find("BoardFrame", "BoardFrame"), SceneLayout::kBoardFrameOrder);
     // The empty cells are part of the frame art: a fresh board cell shows no face of its
     // own until the first drag clears it, and then shows the same sprite on top.
     const engine::SpritePtr emptyCell = BoardSprite("EmptyCell");
@@ -410,7 +405,7 @@ ClapText* BuildClapText(Scene& scene) {
     GameObject* holder = CreateAt(scene, "ClapTextHolder", {centre.x, centre.y, 0.0F});
     GameObject* object = CreateAt(scene, "ClapText", {0.0F, 0.0F, 0.0F}, &holder->transform());
     engine::SpriteRenderer* renderer =
-        AddSprite(*object, SheetSprite("ClapText", "ClapText_Good"), SceneLayout::kClapTextOrder);
+        AddSprite(*object, SheetSprites::Find("ClapText", "ClapText_Good"), SceneLayout::kClapTextOrder);
     auto* clapText = object->AddComponent<ClapText>();
     clapText->spriteRenderer = renderer;
     auto* animator = object->AddComponent<engine::Animator>();

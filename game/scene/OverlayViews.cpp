@@ -6,10 +6,10 @@
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "engine/Scene.h"
-#include "engine/SpriteSheet.h"
 #include "engine/UIButton.h"
 #include "engine/UIImage.h"
 #include "engine/UIText.h"
+#include "game/scene/SheetSprites.h"
 
 namespace game {
 
@@ -25,14 +25,7 @@ constexpr Color kDim = Color::FromHex(0x05071A, 0.72F);
 
 // The views' card and buttons, on a sheet that is on screen only while a view is open: it
 // is kept in memory only then.
-engine::SpritePtr PanelSprite(const std::string& name) {
-    const auto sheet = engine::SpriteSheet::Load("Panels");
-    if (!sheet) {
-        return nullptr;
-    }
-    sheet->SetShownRarely();
-    return sheet->Find(name);
-}
+engine::SpritePtr PanelSprite(const std::string& name) { return SheetSprites::FindShownRarely("Panels", name); }
 
 template <class T>
 T* Add(engine::Scene& scene, engine::GameObject& parent, const std::string& name, Vector2 position, Vector2 size) {

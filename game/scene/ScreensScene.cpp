@@ -9,13 +9,13 @@
 #include "engine/Canvas.h"
 #include "engine/Scene.h"
 #include "engine/Settings.h"
-#include "engine/SpriteSheet.h"
 #include "engine/UIButton.h"
 #include "engine/UIImage.h"
 #include "engine/UIText.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/SoundName.h"
 #include "game/board/GameBoard.h"
+#include "game/scene/SheetSprites.h"
 #include "game/ui/AppUpdate.h"
 #include "game/ui/FixedRatio.h"
 #include "game/ui/GameOver.h"
@@ -48,28 +48,13 @@ const Vector2 kFullScreen{720.0F, 1280.0F};
 // The home screen's logo stands where the splash shows the game's name, so the fade reveals it.
 constexpr float kLogoY = 250.0F;
 
-engine::SpritePtr SheetSprite(const std::string& sheetName, const std::string& name) {
-    const auto sheet = engine::SpriteSheet::Load(sheetName);
-    return sheet ? sheet->Find(name) : nullptr;
-}
-
 // The cards' sheet, needed only once a card opens; the home screen's own art is on "Home".
-engine::SpritePtr ScreenSprite(const std::string& name) { return SheetSprite("Screens", name); }
-engine::SpritePtr BoardSprite(const std::string& name) { return SheetSprite("Board", name); }
-// A sprite of a sheet on screen only once in a while (the start's splash and home screen):
-// the sheet is kept in memory only while it shows.
-engine::SpritePtr RareSheetSprite(const std::string& sheetName, const std::string& name) {
-    const auto sheet = engine::SpriteSheet::Load(sheetName);
-    if (!sheet) {
-        return nullptr;
-    }
-    sheet->SetShownRarely();
-    return sheet->Find(name);
-}
+engine::SpritePtr ScreenSprite(const std::string& name) { return SheetSprites::Find("Screens", name); }
+engine::SpritePtr BoardSprite(const std::string& name) { return SheetSprites::Find("Board", name); }
 // The splash's own sheets, decoded first: its backdrop, and the game's name that is also the
 // home screen's logo.
-engine::SpritePtr SplashBackdrop() { return SheetSprite("SplashBackdrop", "SplashBackground"); }
-engine::SpritePtr SplashSprite(const std::string& name) { return RareSheetSprite("Splash", name); }
+engine::SpritePtr SplashBackdrop() { return SheetSprites::Find("SplashBackdrop", "SplashBackground"); }
+engine::SpritePtr SplashSprite(const std::string& name) { return SheetSprites::FindShownRarely("Splash", name); }
 
 GameObject* Node(Scene& scene, const std::string& name, Transform& parent, Vector2 position = {}) {
     GameObject* object = scene.CreateGameObject(name, &parent);
@@ -215,8 +200,9 @@ Home* BuildHome(Scene& scene, Transform& canvas, AudioManager* audio) {
     GameObject* layout = Node(scene, "Layout", content);
     layout->AddComponent<FixedRatio>();
     Image(scene, layout->transform(), "Logo", SplashSprite("AppName"), {0.0F, kLogoY}, {600.0F, 300.0F});
-    engine::UIButton* play = Button(scene, layout->transform(), "PlayButton", RareSheetSprite("Home", "PlayButton"),
-                                    {0.0F, -150.0F}, {300.0F, 300.0F}, audio, [home] { home->OnPlay(); });
+    engine::UIButton* play =
+        Button(scene, layout->transform(), "PlayButton", SheetSprites::FindShownRarely("Home", "PlayButton"),
+               {0.0F, -150.0F}, {300.0F, 300.0F}, audio, [home] { home->OnPlay(); });
     auto* pulse = play->gameObject().AddComponent<engine::Animator>();
     pulse->AddState("Pulse", ScaleClip("Pulse", {{0.0F, 1.0F}, {0.6F, 1.06F}, {1.2F, 1.0F}}, 1.2F, true));
     Image(scene, layout->transform(), "BestIcon", BoardSprite("BestScoreIcon"), {0.0F, -365.0F}, {64.0F, 64.0F});
