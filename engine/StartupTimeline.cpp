@@ -10,9 +10,11 @@ struct Record {
     std::vector<StartupTimeline::Mark_> marks;
 };
 
+// Never destroyed: the background decoders mark their decodes and may still be at one while
+// the program's statics are torn down.
 Record& TheRecord() {
-    static Record record;
-    return record;
+    static auto* const record = new Record();
+    return *record;
 }
 }  // namespace
 

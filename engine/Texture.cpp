@@ -26,9 +26,11 @@ struct DecodeHookSlot {
     Texture::DecodeHook hook;
 };
 
+// Never destroyed: a background decode may still ask for it while the program's statics are
+// torn down.
 DecodeHookSlot& TheDecodeHook() {
-    static DecodeHookSlot slot;
-    return slot;
+    static auto* const slot = new DecodeHookSlot();
+    return *slot;
 }
 
 void RunDecodeHook(const std::filesystem::path& file) {
