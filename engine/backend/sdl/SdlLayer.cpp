@@ -83,7 +83,12 @@ bool SdlLayer::Holds(const DrawList& list, Color background, int width, int heig
 }
 
 bool SdlLayer::Target(const PixelBox& area) {
-    if (texture_ == nullptr || area.w != textureWidth_ || area.h != textureHeight_) {
+    // The area may sit in a larger texture: making a texture (fresh pages, cleared) costs a
+    // move's frame more than the copy it saves, so one is made again only when the area no
+    // longer fits or would leave most of it unused.
+    const auto pixels = [](int w, int h) { return static_cast<long long>(w) * static_cast<long long>(h); };
+    const bool fits = texture_ != nullptr && area.w <= textureWidth_ && area.h <= textureHeight_;
+    if (!fits || 2 * pixels(area.w, area.h) < pixels(textureWidth_, textureHeight_)) {
         // The old one goes first: the two are never held at once.
         SDL_DestroyTexture(texture_);
         texture_ = SDL_CreateTexture(renderer_, LayerFormat(), SDL_TEXTUREACCESS_TARGET, area.w, area.h);

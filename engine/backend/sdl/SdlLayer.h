@@ -6,7 +6,9 @@
 // A layer drawn from the background covers the whole output. A layer over another one covers
 // only the box its own commands can touch (a board's filled cells, not the whole screen): its
 // texture starts as a copy of that part of the layer below, its commands are drawn into it
-// moved by the box's origin, and copying it out copies the layer below around the box.
+// moved by the box's origin, and copying it out copies the layer below around the box. The
+// box may sit in a larger texture: one is made again only when the box outgrows it or would
+// leave most of it unused.
 #pragma once
 
 #include <cstddef>

@@ -229,4 +229,30 @@ TEST(SdlPainterTest, ATopLayerOverPartOfTheScreenDrawsWhatADirectDrawDraws) {
     }
 }
 
+TEST(SdlPainterTest, ATopRebuiltOverALittleLessKeepsItsTextureAndOverMuchLessMakesASmallerOne) {
+    // Making a texture costs a move's frame: cells that go a few at a time reuse the top's.
+    const SDL_Rect screen{0, 0, kWidth, kHeight};
+    Canvas layered;
+    auto settle = [&](const std::vector<Step>& steps) {
+        for (int frame = 0; frame < 8; ++frame) {
+            layered.Paint(Joined(steps, {Soft(5.0F + static_cast<float>(frame), 5.0F, 10.0F, 10.0F)}), screen);
+        }
+        Canvas fresh;
+        fresh.Paint(Joined(steps, {Soft(12.0F, 5.0F, 10.0F, 10.0F)}), screen);
+        return Difference(layered.Pixels(), fresh.Pixels());
+    };
+    const std::vector<Step> cells{Soft(40.0F, 100.0F, 40.0F, 40.0F), Soft(80.0F, 140.0F, 40.0F, 40.0F),
+                                  Soft(100.0F, 160.0F, 30.0F, 30.0F)};
+    ASSERT_EQ(settle(Bottom()), "");
+    ASSERT_EQ(settle(Joined(Bottom(), cells)), "");
+    const std::size_t whole = layered.painter->layerBytes();
+    ASSERT_GT(whole, kScreenBytes) << "a top over the base";
+    ASSERT_LT(whole, kScreenBytes * 5 / 4);
+
+    EXPECT_EQ(settle(Joined(Bottom(), {cells[0], cells[1]})), "") << "a cell gone";
+    EXPECT_EQ(layered.painter->layerBytes(), whole) << "the same texture";
+    EXPECT_EQ(settle(Joined(Bottom(), {Soft(50.0F, 110.0F, 10.0F, 10.0F)})), "") << "one small cell left";
+    EXPECT_LT(layered.painter->layerBytes(), whole) << "a texture its size";
+}
+
 }  // namespace
