@@ -200,25 +200,28 @@ void* Texture::PixelsLocked(std::unique_lock<std::mutex>& lock) const {
     // The decode runs without the lock: asking whether the pixels are there, or for a decode
     // ahead, must never wait for a decode (the first frame asks that of the pictures its
     // cover hides while they are being decoded).
-    decoding_ = true;
-    lock.unlock();
     std::string error;
     SDL_Surface* surface = nullptr;
     bool opaque = false;
-    try {
+    {
+        // Ends the decode under the lock again however it ends (a throw for want of memory
+        // included), so nobody waits for it forever.
+        struct Unlocked {
+            const Texture& texture;
+            std::unique_lock<std::mutex>& lock;
+            ~Unlocked() {
+                lock.lock();
+                texture.decoding_ = false;
+                texture.decodeDone_.notify_all();
+            }
+        };
+        decoding_ = true;
+        lock.unlock();
+        const Unlocked unlocked{*this, lock};
         RunDecodeHook(file_);
         surface = DecodeFile(file_, ImageSize{width_, height_}, &error);
         opaque = surface != nullptr && PixelsOpaque(surface, {0, 0, width_, height_});
-    } catch (...) {
-        // No memory for it: the caller hears of it, and nobody waits for this decode forever.
-        lock.lock();
-        decoding_ = false;
-        decodeDone_.notify_all();
-        throw;
     }
-    lock.lock();
-    decoding_ = false;
-    decodeDone_.notify_all();
     if (surface == nullptr) {
         failed_ = true;  // reported once; a damaged file stays damaged
         Debug::LogError(error);

@@ -1,6 +1,9 @@
 #include "game/board/UnlockChest.h"
 
+#include <vector>
+
 #include "engine/GameObject.h"
+#include "engine/SpriteRenderer.h"
 #include "engine/Texture.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/SoundName.h"
@@ -25,22 +28,10 @@ void UnlockChest::Dismiss() { gameObject().SetActive(false); }
 
 bool UnlockChest::IsShowing() const { return gameObject().activeSelf(); }
 
-std::vector<engine::SpriteRenderer*> UnlockChest::ArtParts() const {
+void UnlockChest::ReadyArt() {
     std::vector<engine::SpriteRenderer*> parts;
     gameObject().GetComponentsInChildren<engine::SpriteRenderer>(parts, /*includeInactive=*/true);
-    return parts;
-}
-
-void UnlockChest::MarkArtShownRarely() {
-    for (engine::SpriteRenderer* part : ArtParts()) {
-        if (part->sprite != nullptr && part->sprite->texture()) {
-            part->sprite->texture()->SetShownRarely(true);
-        }
-    }
-}
-
-void UnlockChest::ReadyArt() {
-    for (engine::SpriteRenderer* part : ArtParts()) {
+    for (engine::SpriteRenderer* part : parts) {
         if (part->sprite != nullptr && part->sprite->texture()) {
             part->sprite->texture()->DecodeAhead();
         }

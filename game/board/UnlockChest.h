@@ -3,11 +3,8 @@
 // the piece to the board, and OnAnimationEnd hides the popup again.
 #pragma once
 
-#include <vector>
-
 #include "engine/Animator.h"
 #include "engine/Component.h"
-#include "engine/SpriteRenderer.h"
 
 namespace game {
 
@@ -24,9 +21,8 @@ public:
     void Show(int type);
     void Dismiss();
     bool IsShowing() const;
-    // The popup comes once in many moves: its art is kept in memory only while it shows,
-    // and is decoded ahead once the chest is full, a moment before it opens.
-    void MarkArtShownRarely();
+    // The popup's art, kept in memory only while it shows, is decoded ahead once the chest
+    // is full, a moment before it opens.
     void ReadyArt();
 
     // Animation events.
@@ -41,7 +37,6 @@ public:
 
 private:
     void PlaceMagicCell();
-    std::vector<engine::SpriteRenderer*> ArtParts() const;
 };
 
 }  // namespace game

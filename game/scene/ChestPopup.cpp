@@ -43,9 +43,12 @@ constexpr Prize kPrizes[] = {
     {"Laser", "Laser", "ChestLaser", "OnMagicLaserPlaced", &UnlockChest::OnMagicLaserPlaced},
 };
 
-engine::SpritePtr ChestSprite(const std::string& name) { return SheetSprites::Find("Chest", name); }
+// The popup comes once in many moves: its sheets are kept in memory only while it shows.
+engine::SpritePtr ChestSprite(const std::string& name) { return SheetSprites::FindShownRarely("Chest", name); }
 // The soft light around the chest, kept at half size on a sheet of its own.
-engine::SpritePtr ChestLightSprite(const std::string& name) { return SheetSprites::Find("ChestLight", name); }
+engine::SpritePtr ChestLightSprite(const std::string& name) {
+    return SheetSprites::FindShownRarely("ChestLight", name);
+}
 
 // A white square as large as the screen, tinted to dim everything under the popup.
 engine::SpritePtr ScreenSprite() {
@@ -157,7 +160,6 @@ UnlockChest* ChestPopup::Build(engine::Scene& scene) {
     animator->BindEvent("ChestOpened", [unlockChest] { unlockChest->ChestOpened(); });
     animator->BindEvent("OnAnimationEnd", [unlockChest] { unlockChest->OnAnimationEnd(); });
     unlockChest->animator = animator;
-    unlockChest->MarkArtShownRarely();
     root->SetActive(false);
     return unlockChest;
 }

@@ -422,10 +422,10 @@ void SdlBackend::Render(Scene& scene) {
     SDL_RenderPresent(renderer_);
     if (scene_->drawnFrames() == 1) {
         StartupTimeline::Mark("first present");
+        // Nothing plays before the first frame; the device opens now, unless a sound
+        // already asked for it.
+        audio_->Open();
     }
-    // Nothing plays before the first frame; the device opens now, unless a sound already
-    // asked for it.
-    audio_->Open();
 }
 
 void SdlBackend::EndFrame(Scene& /*scene*/) {

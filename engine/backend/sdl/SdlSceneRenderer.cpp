@@ -45,8 +45,8 @@ bool CoversView(const DrawCommand& command, const SDL_Rect& view) {
 
 // What an opaque cover over the whole view hides (the game beneath the splash, say) is
 // neither uploaded nor drawn; its pictures are decoded ahead on background threads, so they
-// are ready when the cover goes.
-// True when a cover hid something (the board's own backdrop, first in the list, hides nothing).
+// are ready when the cover goes. True when a cover hid something (the board's own backdrop,
+// first in the list, hides nothing).
 bool DropCovered(DrawList& list, const SDL_Rect& view) {
     for (std::size_t i = list.size(); i-- > 0;) {
         if (!CoversView(list[i], view)) {
@@ -105,11 +105,10 @@ bool SdlSceneRenderer::Draw(const Scene& scene) {
 
     const bool unchanged = !invalid_ && background == drawnBackground_ && SameLists(list_, drawn_);
     // After listing: everything this frame shows has been marked as used. A frame left as
-    // it was still shows what it drew (its own list: the last one's pointers are stale).
-    if (unchanged) {
-        MarkDrawn(list_, drawnHeld_);
-        textures_->GiveBackHeldOnly(frame_);
-    }
+    // it was still shows what it drew, past what its layer held.
+    const std::size_t held = unchanged ? drawnHeld_ : painter_->HeldCommands(list_, background, width, height);
+    MarkDrawn(list_, held);
+    textures_->GiveBackHeldOnly(frame_);
     if (frame_ % kSweepEveryFrames == 0) {
         texts_->DropStale(frame_);
         painter_->DropStale(frame_);
@@ -124,10 +123,7 @@ bool SdlSceneRenderer::Draw(const Scene& scene) {
         }
         return false;
     }
-    const std::size_t held = painter_->HeldCommands(list_, background, width, height);
     UploadShown(held);
-    MarkDrawn(list_, held);
-    textures_->GiveBackHeldOnly(frame_);
     painter_->SetLayersMayGrow(settling.settled);
     painter_->Paint(list_, background, viewPixels, width, height, frame_);
     DrawBars();

@@ -88,7 +88,8 @@ private:
     Settling Settle();
     // Frames since the last cover or new big picture (all of them when there was none).
     std::uint64_t SettledFor() const;
-    // Tells the texture cache which big pictures the frame draws past the held commands.
+    // Tells the texture cache which pictures that go when only held the frame draws past
+    // the held commands.
     void MarkDrawn(const DrawList& list, std::size_t held);
     void DrawBars();
 

@@ -158,6 +158,11 @@ void SdlTextureCache::MarkDrawn(const std::shared_ptr<Texture>& texture, std::ui
     }
 }
 
+void SdlTextureCache::GiveBack(Upload_& entry) {
+    SDL_DestroyTexture(entry.picture.texture);
+    entry.picture.texture = nullptr;  // made again, from the file, when drawn next
+}
+
 bool SdlTextureCache::EvictIdleBigUploads(std::uint64_t frame, std::uint64_t idleFrames, bool drawn) {
     bool evicted = false;
     for (auto& [id, entry] : uploads_) {
@@ -166,8 +171,7 @@ bool SdlTextureCache::EvictIdleBigUploads(std::uint64_t frame, std::uint64_t idl
         const std::uint64_t last = drawn && !entry.shownRarely ? entry.lastDrawn : entry.lastUsed;
         if (entry.picture.texture != nullptr && (Big(entry.picture) || entry.shownRarely) &&
             frame > last + idleFrames) {
-            SDL_DestroyTexture(entry.picture.texture);
-            entry.picture.texture = nullptr;
+            GiveBack(entry);
             evicted = true;
         }
     }
@@ -179,8 +183,7 @@ void SdlTextureCache::GiveBackHeldOnly(std::uint64_t frame) {
     for (auto& [id, entry] : uploads_) {
         if (entry.picture.texture != nullptr && GoesWhenOnlyHeld(entry.picture) && entry.lastUsed == frame &&
             frame > entry.lastDrawn + kEvictHeldAfterFrames) {
-            SDL_DestroyTexture(entry.picture.texture);
-            entry.picture.texture = nullptr;
+            GiveBack(entry);
             evicted = true;
         }
     }

@@ -92,6 +92,7 @@ private:
     }
 
     Upload_& EntryFor(const std::shared_ptr<Texture>& texture);
+    void GiveBack(Upload_& entry);
     // Gives back the big uploads not listed (or, with drawn, not drawn) for more than
     // idleFrames; true when one went.
     bool EvictIdleBigUploads(std::uint64_t frame, std::uint64_t idleFrames, bool drawn);
