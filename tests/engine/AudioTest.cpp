@@ -273,19 +273,6 @@ TEST_F(SdlAudioTest, AClipHeldBeforeTheDeviceOpensKeepsItsLengthAndPlaysWhenAske
     EXPECT_EQ(audio.LoadClip("Ready"), early) << "the clip the game holds is the one that plays";
 }
 
-TEST_F(SdlAudioTest, AClipDescribedBeforeTheDeviceOpensPlaysFromTheSamplesReadThenNotFromItsFileAgain) {
-    UseDriver("dummy");
-    folder.Write("Ready", 1.0F);  // at half the device's rate: converted when it first plays
-    engine::SdlAudio audio;
-    std::shared_ptr<AudioClip> early = audio.LoadClip("Ready");
-    ASSERT_NE(early, nullptr);
-    std::filesystem::remove(engine::Application::contentPath() / "sounds" / "Ready.wav");
-
-    const int voice = audio.Play(*early, {});
-    EXPECT_GE(voice, 0);
-    EXPECT_TRUE(audio.IsPlaying(voice));
-}
-
 TEST_F(SdlAudioTest, BusyVoicesGiveWayToSoundsAtLeastAsImportant) {
     UseDriver("dummy");
     folder.Write("Countdown", 2.0F);

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
-#include <optional>
 #include <vector>
 
 #include "engine/Application.h"
@@ -31,16 +30,6 @@ struct ChunkDeleter {
     void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
 };
 using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
-
-struct WavDeleter {
-    void operator()(Uint8* samples) const { SDL_FreeWAV(samples); }
-};
-// A WAV file's samples as SDL read them, in the file's own format.
-struct WavSamples {
-    SDL_AudioSpec spec{};
-    std::unique_ptr<Uint8, WavDeleter> samples;
-    Uint32 bytes = 0;
-};
 
 // Pitches closer than a hundredth share one resampled copy.
 int PitchKey(float pitch) { return static_cast<int>(std::lround(pitch * 100.0F)); }
@@ -66,10 +55,8 @@ struct SdlAudio::Impl {
     };
     struct Sound {
         ChunkPtr chunk;
-        std::vector<Uint8> samples;  // the chunk points into these when it was converted here
         std::shared_ptr<AudioClip> clip;
         std::map<int, Resampled> byPitch;
-        std::optional<WavSamples> described;  // read before the device opened, until it plays
     };
     struct Channel {
         int voice = -1;
@@ -133,7 +120,7 @@ struct SdlAudio::Impl {
     // The sound with its samples in the mixer's format; the device must be open.
     Sound* Load(const std::string& name) {
         auto found = sounds.find(name);
-        if (found != sounds.end() && (found->second.chunk != nullptr || FromDescribed(found->second))) {
+        if (found != sounds.end() && found->second.chunk != nullptr) {
             return &found->second;
         }
         const std::filesystem::path file = SoundFile(name);
@@ -156,26 +143,8 @@ struct SdlAudio::Impl {
         return &sounds.emplace(name, std::move(sound)).first->second;
     }
 
-    // A described sound's samples converted to the mixer's format, so its file is not read
-    // again; false (and the file is read) when SDL cannot convert them.
-    bool FromDescribed(Sound& sound) {
-        if (!sound.described) {
-            return false;
-        }
-        const WavSamples wav = std::move(*sound.described);
-        sound.described.reset();
-        std::vector<Uint8> samples =
-            Convert(wav.spec.format, wav.spec.channels, wav.spec.freq, wav.samples.get(), wav.bytes);
-        if (samples.empty()) {
-            return false;
-        }
-        sound.samples = std::move(samples);
-        sound.chunk.reset(Mix_QuickLoad_RAW(sound.samples.data(), static_cast<Uint32>(sound.samples.size())));
-        return sound.chunk != nullptr;
-    }
-
     // The sound's clip, its length read from the file, before the device is open: its
-    // samples, in the file's format, wait until it first plays.
+    // samples are loaded when it first plays.
     Sound* Describe(const std::string& name) {
         if (auto found = sounds.find(name); found != sounds.end()) {
             return &found->second;
@@ -185,45 +154,40 @@ struct SdlAudio::Impl {
             Debug::LogError("sound " + name + " not found: " + file.string());
             return nullptr;
         }
-        WavSamples wav;
+        SDL_AudioSpec wav{};
         Uint8* samples = nullptr;
-        if (SDL_LoadWAV(file.string().c_str(), &wav.spec, &samples, &wav.bytes) == nullptr) {
+        Uint32 bytes = 0;
+        if (SDL_LoadWAV(file.string().c_str(), &wav, &samples, &bytes) == nullptr) {
             Debug::LogError("sound " + name + " cannot be read from " + file.string() + ": " + SDL_GetError());
             return nullptr;
         }
-        wav.samples.reset(samples);
-        const int frameBytes = SDL_AUDIO_BITSIZE(wav.spec.format) / 8 * wav.spec.channels;
-        const float seconds = frameBytes > 0 && wav.spec.freq > 0
-                                  ? static_cast<float>(wav.bytes) / static_cast<float>(frameBytes * wav.spec.freq)
+        SDL_FreeWAV(samples);
+        const int frameBytes = SDL_AUDIO_BITSIZE(wav.format) / 8 * wav.channels;
+        const float seconds = frameBytes > 0 && wav.freq > 0
+                                  ? static_cast<float>(bytes) / static_cast<float>(frameBytes * wav.freq)
                                   : 0.0F;
         Sound sound;
         sound.clip = std::make_shared<AudioClip>(name, seconds);
-        sound.described = std::move(wav);
         return &sounds.emplace(name, std::move(sound)).first->second;
     }
 
-    // Samples in the given format converted to the mixer's by SDL's audio stream; empty when
-    // SDL cannot convert them.
-    std::vector<Uint8> Convert(SDL_AudioFormat fromFormat, Uint8 fromChannels, int fromRate, const Uint8* data,
-                               Uint32 bytes) const {
-        SDL_AudioStream* stream =
-            SDL_NewAudioStream(fromFormat, fromChannels, fromRate, format, static_cast<Uint8>(channelCount), frequency);
+    // The samples of chunk as if recorded at sourceRate, converted to the output rate by
+    // SDL's audio stream; empty when SDL cannot convert them.
+    std::vector<Uint8> Resample(const Mix_Chunk& chunk, int sourceRate) const {
+        const auto layout = static_cast<Uint8>(channelCount);
+        SDL_AudioStream* stream = SDL_NewAudioStream(format, layout, sourceRate, format, layout, frequency);
         std::vector<Uint8> samples;
         if (stream == nullptr) {
             return samples;
         }
-        if (SDL_AudioStreamPut(stream, data, static_cast<int>(bytes)) == 0 && SDL_AudioStreamFlush(stream) == 0) {
+        if (SDL_AudioStreamPut(stream, chunk.abuf, static_cast<int>(chunk.alen)) == 0 &&
+            SDL_AudioStreamFlush(stream) == 0) {
             samples.resize(static_cast<std::size_t>(SDL_AudioStreamAvailable(stream)));
             const int got = SDL_AudioStreamGet(stream, samples.data(), static_cast<int>(samples.size()));
             samples.resize(static_cast<std::size_t>(std::max(got, 0)));
         }
         SDL_FreeAudioStream(stream);
         return samples;
-    }
-
-    // The samples of chunk as if recorded at sourceRate, converted to the output rate.
-    std::vector<Uint8> Resample(const Mix_Chunk& chunk, int sourceRate) const {
-        return Convert(format, static_cast<Uint8>(channelCount), sourceRate, chunk.abuf, chunk.alen);
     }
 
     // Played as if sampled at pitch x the output rate, a sound plays pitch times faster.

@@ -4,9 +4,8 @@
 // voice (highest priority number, then the oldest) gives way to a sound at least as
 // important. The device opens when asked (the back end asks once the first frame is up,
 // since opening it can take longer than the rest of the start) or with the first sound;
-// until then clips are only described from their files (their samples kept in the file's
-// format, converted when they first play, so no file is read twice). When audio cannot open
-// (no driver, no device) it says so once in the log and every call is silent.
+// until then clips are only described from their files. When audio cannot open (no driver,
+// no device) it says so once in the log and every call is silent.
 #pragma once
 
 #include <memory>
