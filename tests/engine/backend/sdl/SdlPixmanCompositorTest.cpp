@@ -238,7 +238,9 @@ TEST_F(SdlPixmanCompositorTest, ASheetUploadedWithoutItsCopyComesBackThroughADec
     sprite->sortingOrder = 0;
     engine::ParticleSystem* burst = AddBurst({0.0F, 0.0F}, 0, false);
     burst->sprite = part;
-    burst->Emit(4);
+    // One particle: a second one in the same frame could find the pixels already back from
+    // the background decoder, and the copy taken a frame early.
+    burst->Emit(1);
 
     ASSERT_TRUE(releasing.scene->Draw(scene));
     EXPECT_EQ(releasing.scene->compositorBytes(), 0U) << "drawn by SDL while the pixels come back";
