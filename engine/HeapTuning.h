@@ -3,9 +3,11 @@
 // such a free, so that the next big buffers land in the heap, which seldom shrinks. Fixing
 // the threshold keeps every big buffer in a mapping of its own that a free returns to the
 // system at once, and a lower trim threshold gives back the top of the heap sooner. Big means
-// sheet-sized (2 MB, a full-screen picture is 3.5): the smaller pictures a move makes and
-// drops every few frames (scaled effects, text) keep reusing heap pages, as a mapping of
-// their own would cost fresh zeroed pages each time.
+// picture-sized, a quarter of a megabyte (a full-screen picture is 3.5 MB, the praise sheet
+// 1.2): pictures of that size freed in the heap leave holes that the next ones, of other
+// sizes, seldom fit, and the heap then holds megabytes of free pages. The small pictures a
+// move makes and drops every few frames (scaled effects, text) stay under it and keep
+// reusing heap pages, as a mapping of their own would cost fresh zeroed pages each time.
 // Elsewhere than glibc this does nothing. Call once, at the start of the program.
 #pragma once
 
@@ -13,7 +15,7 @@ namespace engine {
 
 class HeapTuning {
 public:
-    static constexpr int kMmapThresholdBytes = 2 * 1024 * 1024;
+    static constexpr int kMmapThresholdBytes = 256 * 1024;
     static constexpr int kTrimThresholdBytes = 1024 * 1024;
 
     // False when the allocator is not glibc's or refused a setting.

@@ -200,8 +200,22 @@ std::vector<SheetDef> AllSheets() {
     sheets.push_back(board);
     // The frame is drawn only into the board's cached layer, so its picture is not needed
     // while the layer holds it; on a sheet of its own, apart from the cells and the header
-    // that frames draw all the time.
-    sheets.push_back({"BoardFrame", 0, {Box("BoardFrame", 8 * CELL + 40, 8 * CELL + 40, DrawBoardFrame)}});
+    // that frames draw all the time. Its columns between the rounded ends are all alike, so
+    // the sheet keeps only its two ends side by side, where they meet being such columns
+    // too: the board draws the left end, the strip's middle six times along the frame's
+    // straight middle, and the right end (a quarter of the whole frame's pixels).
+    constexpr int kFrame = 8 * CELL + 40;
+    constexpr int kFrameStrip = 180;
+    sheets.push_back({"BoardFrame", 0, {Box("BoardFrame", kFrameStrip, kFrame, [](Cr cr, double, double h) {
+                          for (const bool right : {false, true}) {
+                              cairo_save(cr);
+                              cairo_rectangle(cr, right ? kFrameStrip / 2 : 0, 0, kFrameStrip / 2, h);
+                              cairo_clip(cr);
+                              cairo_translate(cr, right ? kFrameStrip - kFrame : 0, 0);
+                              DrawBoardFrame(cr, kFrame, kFrame);
+                              cairo_restore(cr);
+                          }
+                      })}});
     // The second-chance and ad-break views' card and buttons: on screen only while a view is open.
     sheets.push_back({"Panels", 0, {Box("Panel", 600, 400, DrawPanel), Box("Button", 300, 96, DrawButton)}});
     // The board's backdrop at the size of the screen it fills, so it is copied, never

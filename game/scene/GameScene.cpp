@@ -264,6 +264,37 @@ engine::SpritePtr CellAreaSprite() {
     return sprite;
 }
 
+// The board's frame from the strip of its two ends (SceneLayout): the left end, the strip's
+// middle repeated along the frame's straight middle, and the right end, each drawn at its
+// own size, so that no part of it is scaled.
+void AddFrameSlices(Scene& scene, GameObject& frame) {
+    const engine::SpritePtr strip = SheetSprites::Find("BoardFrame", "BoardFrame");
+    if (strip == nullptr) {
+        return;
+    }
+    constexpr int kEnd = SceneLayout::kFrameEndPixels;
+    constexpr int kMiddle = SceneLayout::kFrameStripPixels - 2 * kEnd;
+    constexpr int kTiles = (SceneLayout::kFramePixels - 2 * kEnd) / kMiddle;
+    static_assert(kTiles * kMiddle == SceneLayout::kFramePixels - 2 * kEnd);
+    const engine::PixelRect r = strip->region();
+    const auto add = [&](const char* name, int from, int width, int left) {
+        const float x = (static_cast<float>(left) + static_cast<float>(width) * 0.5F -
+                         static_cast<float>(SceneLayout::kFramePixels) * 0.5F) /
+                        strip->pixelsPerUnit();
+        GameObject* part = CreateAt(scene, name, {x, 0.0F, 0.0F}, &frame.transform());
+        AddSprite(*part,
+                  std::make_shared<const engine::Sprite>(name, strip->texture(),
+                                                         engine::PixelRect{r.x + from, r.y, width, r.h},
+                                                         Vector2{0.5F, 0.5F}, strip->pixelsPerUnit()),
+                  SceneLayout::kBoardFrameOrder);
+    };
+    add("FrameLeft", 0, kEnd, 0);
+    for (int tile = 0; tile < kTiles; ++tile) {
+        add("FrameMiddle", kEnd, kMiddle, kEnd + tile * kMiddle);
+    }
+    add("FrameRight", kEnd + kMiddle, kEnd, SceneLayout::kFramePixels - kEnd);
+}
+
 GameObject* BuildGridContainer(Scene& scene) {
     const Vector2 centre = SceneLayout::kBoardCentre;
     GameObject* container = CreateAt(scene, "GridContainer", {centre.x, centre.y, 0.0F});
@@ -271,7 +302,7 @@ GameObject* BuildGridContainer(Scene& scene) {
     area->color = Color::Clear();
     GameObject* frame = CreateAt(scene, "BoardFrame", {0.0F, 0.0F, 0.0F}, &container->transform());
     // On a sheet of its own: drawn only into the renderer's cached layer of the board.
-    AddSprite(*frame, SheetSprites::Find("BoardFrame", "BoardFrame"), SceneLayout::kBoardFrameOrder);
+    AddFrameSlices(scene, *frame);
     // The empty cells are part of the frame art: a fresh board cell shows no face of its
     // own until the first drag clears it, and then shows the same sprite on top.
     const engine::SpritePtr emptyCell = BoardSprite("EmptyCell");

@@ -16,6 +16,13 @@ struct SceneLayout {
     // High enough that a piece lifted from its slot (1.5 units, 0.9 for a power-up) stands
     // clear of the bottom row, so a tap only lifts it and puts it back.
     static constexpr engine::Vector2 kBoardCentre{0.0F, 0.65F};
+    // The board's frame, 40 px wider than its cells, comes as a strip of its two rounded
+    // ends side by side; the columns between them are all alike. It is drawn as its left
+    // end, the middle of the strip again and again along the frame's straight middle, and
+    // its right end, each at its own size (pixels of the strip).
+    static constexpr int kFramePixels = 8 * 80 + 40;
+    static constexpr int kFrameEndPixels = 40;
+    static constexpr int kFrameStripPixels = 180;
     static constexpr float kScoreY = 4.0F;
     static constexpr float kScoreFontSize = 0.56F;
     static constexpr float kSlotY = -4.15F;

@@ -37,7 +37,10 @@ TEST(HeapTuningTest, BigBuffersKeepMappingsOfTheirOwnEvenAfterABigOneWasFreed) {
     const std::size_t mappedBefore = mallinfo2().hblkhd;
     std::size_t mapped = mappedBefore;
     std::vector<void*> pictures;
-    for (const std::size_t bytes : {kSheet, std::size_t{engine::HeapTuning::kMmapThresholdBytes}}) {
+    // Over the threshold, yet bigger than any free stretch the tests before may have left in
+    // the heap, which glibc would hand out first.
+    constexpr std::size_t kBigPicture = 8U * engine::HeapTuning::kMmapThresholdBytes;
+    for (const std::size_t bytes : {kSheet, kBigPicture}) {
         pictures.push_back(std::malloc(bytes));
         ASSERT_NE(pictures.back(), nullptr);
         mapped += bytes;

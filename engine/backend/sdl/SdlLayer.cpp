@@ -99,10 +99,10 @@ bool SdlLayer::Target(const PixelBox& area) {
     return texture_ != nullptr && SDL_SetRenderTarget(renderer_, texture_) == 0;
 }
 
-PixelBox SdlLayer::ReachOf(const DrawList& list, std::size_t first, std::size_t count) const {
+PixelBox SdlLayer::ReachOf(const DrawList& list, std::size_t first, std::size_t count, int width, int height) {
     PixelBox reach;
     for (std::size_t i = first; i < count; ++i) {
-        reach = Union(reach, CommandReach(list[i], width_, height_));
+        reach = Union(reach, CommandReach(list[i], width, height));
     }
     return reach;
 }
@@ -115,7 +115,7 @@ bool SdlLayer::Rebuild(const DrawList& list, std::size_t count, Color background
     height_ = height;
     PixelBox area{0, 0, width, height};
     if (below != nullptr) {
-        area = ReachOf(list, below->count(), count);
+        area = ReachOf(list, below->count(), count, width_, height_);
         if (Empty(area)) {
             area = {0, 0, std::min(1, width), std::min(1, height)};  // nothing it draws shows
         }
@@ -138,7 +138,7 @@ bool SdlLayer::Rebuild(const DrawList& list, std::size_t count, Color background
 }
 
 bool SdlLayer::Extend(const DrawList& list, std::size_t count, const SDL_Rect& clip, const Drawer& draw) {
-    if (below_ != nullptr && !Inside(ReachOf(list, list_.size(), count), area_)) {
+    if (below_ != nullptr && !Inside(ReachOf(list, list_.size(), count, width_, height_), area_)) {
         // The held commands begin the list: all of them are drawn again over the larger area.
         return Rebuild(list, count, background_, clip, width_, height_, below_, draw);
     }

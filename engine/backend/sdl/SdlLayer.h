@@ -53,12 +53,13 @@ public:
     // Copies the layer (and what the layer below shows around it) onto the current target,
     // replacing what is there.
     void CopyOut() const;
+    // The box of an output of this size that the list's commands from `first` up to `count`
+    // can touch.
+    static PixelBox ReachOf(const DrawList& list, std::size_t first, std::size_t count, int width, int height);
 
 private:
     bool Target(const PixelBox& area);
     std::uint32_t LayerFormat() const;
-    // The box of the output that the list's commands from `first` up to `count` can touch.
-    PixelBox ReachOf(const DrawList& list, std::size_t first, std::size_t count) const;
     void DrawRange(const DrawList& list, std::size_t count, const SDL_Rect& clip, const Drawer& draw);
     void CopyPart(const PixelBox& part, int originX, int originY) const;
 

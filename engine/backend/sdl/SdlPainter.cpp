@@ -115,7 +115,7 @@ void SdlPainter::KeepLayers(const DrawList& list, Color background, const SDL_Re
         runMin_ = runFrames_ == 0 ? stable : std::min(runMin_, stable);
         ++runFrames_;
     }
-    if (runFrames_ >= kLayerAfterFrames && layersMayGrow_) {
+    if (runFrames_ >= kLayerAfterFrames && layersMayGrow_ && !BigTopWaits(list, width, height)) {
         if (base_.count() == 0) {
             RedrawBase(list, runMin_, background, clip, width, height, draw);
         } else if (runMin_ > top_.count() && runMin_ > base_.count()) {
@@ -130,6 +130,15 @@ void SdlPainter::KeepLayers(const DrawList& list, Color background, const SDL_Re
     }
     last_ = list;
     buildingLayer_ = false;
+}
+
+bool SdlPainter::BigTopWaits(const DrawList& list, int width, int height) const {
+    // A top that grows keeps its texture while the box fits: only a new one waits.
+    if (base_.count() == 0 || top_.count() > 0 || runMin_ <= base_.count() || runFrames_ >= kBigTopAfterFrames) {
+        return false;
+    }
+    const PixelBox reach = SdlLayer::ReachOf(list, base_.count(), runMin_, width, height);
+    return kBigTopShare * reach.w * reach.h >= static_cast<long long>(width) * static_cast<long long>(height);
 }
 
 void SdlPainter::RedrawBase(const DrawList& list, std::size_t count, Color background, const SDL_Rect& clip, int width,

@@ -31,6 +31,11 @@ public:
     // Leading commands worth a layer of their own, and frames they must stay unchanged.
     static constexpr std::size_t kMinLayerCommands = 8;
     static constexpr int kLayerAfterFrames = 3;
+    // A new top over a quarter of the output or more (a piece landing across the board and
+    // the tray) waits longer: such commands seldom hold for more than a few frames, and a
+    // texture made for them costs fresh pages and a copy of that part of the base.
+    static constexpr long long kBigTopShare = 4;
+    static constexpr int kBigTopAfterFrames = 8;
     // Memory the kept pictures may take together; beyond it pictures are drawn directly.
     static constexpr std::size_t kMaxPreparedBytes = 4U << 20U;
     // No single kept picture beyond this: a full-screen background belongs in the layer.
@@ -106,6 +111,8 @@ private:
                                  int height);
     // Drops what no longer holds and builds what settled, before the frame is drawn.
     void KeepLayers(const DrawList& list, Color background, const SDL_Rect& clip, int width, int height);
+    // Whether a new top over the commands from the base up to runMin_ is big and still waits.
+    bool BigTopWaits(const DrawList& list, int width, int height) const;
     void RedrawBase(const DrawList& list, std::size_t count, Color background, const SDL_Rect& clip, int width,
                     int height, const SdlLayer::Drawer& draw);
 

@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 
+#include "engine/HeapTuning.h"
 #include "engine/Material.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Scene.h"
@@ -43,25 +44,16 @@ bool CoversView(const DrawCommand& command, const SDL_Rect& view) {
     return command.sprite != nullptr ? command.sprite->opaque() : command.opaqueRegion;
 }
 
-// What an opaque cover over the whole view hides (the game beneath the splash, say) is
-// neither uploaded nor drawn; its pictures are decoded ahead on background threads, so they
-// are ready when the cover goes. True when a cover hid something (the board's own backdrop,
-// first in the list, hides nothing).
-bool DropCovered(DrawList& list, const SDL_Rect& view) {
+// How many leading commands an opaque cover over the whole view hides (the game beneath the
+// splash, say); none when there is no cover, or when the board's own backdrop, first in the
+// list, is the one.
+std::size_t CoveredCount(const DrawList& list, const SDL_Rect& view) {
     for (std::size_t i = list.size(); i-- > 0;) {
-        if (!CoversView(list[i], view)) {
-            continue;
+        if (CoversView(list[i], view)) {
+            return i;
         }
-        for (std::size_t hidden = 0; hidden < i; ++hidden) {
-            const DrawCommand& command = list[hidden];
-            if (command.sprite != nullptr && command.picture->texture == nullptr) {
-                command.sprite->texture()->DecodeAhead();
-            }
-        }
-        list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(i));
-        return i > 0;
     }
-    return false;
+    return 0;
 }
 }  // namespace
 
@@ -98,7 +90,9 @@ bool SdlSceneRenderer::Draw(const Scene& scene) {
     const SDL_Rect viewPixels{static_cast<int>(std::lround(view_.x)),
                               static_cast<int>(std::lround(static_cast<float>(height) - view_.y - view_.h)),
                               static_cast<int>(std::lround(view_.w)), static_cast<int>(std::lround(view_.h))};
-    if (DropCovered(list_, viewPixels)) {
+    if (const std::size_t covered = CoveredCount(list_, viewPixels); covered > 0) {
+        ReadyCovered(covered);
+        list_.erase(list_.begin(), list_.begin() + static_cast<std::ptrdiff_t>(covered));
         lastUnsettled_ = frame_;
     }
     drawer_->SetTexts(list_);
@@ -113,11 +107,16 @@ bool SdlSceneRenderer::Draw(const Scene& scene) {
         texts_->DropStale(frame_);
         painter_->DropStale(frame_);
         textures_->DropUnused(frame_);
+        // What moves free in the heap (texts, kept pictures, draw lists) leaves free pages
+        // between the ones in use; they go back to the system here.
+        HeapTuning::GiveBackFreePages();
     }
     const Settling settling = Settle();
     if (unchanged) {
-        // The time this frame did not need.
-        texts_->BuildAtlasAhead(frame_);
+        // The time this frame did not need; like any readying, once the screen has settled.
+        if (settling.settled) {
+            texts_->BuildAtlasAhead(frame_);
+        }
         if (settling.readyAhead) {
             UploadAhead(scene);
         }
@@ -219,6 +218,41 @@ void SdlSceneRenderer::UploadAhead(const Scene& scene) {
     if (const std::shared_ptr<Texture> sheet =
             SpriteSheet::FirstTexture([&](Texture& texture) { return wanted(texture) && decoded(texture); })) {
         textures_->Upload(sheet);
+    }
+}
+
+// What a cover hides is neither drawn nor, in the frame it hides, uploaded: the first frame
+// waits for no decode beneath the splash. Its pictures are decoded ahead on background
+// threads, so they are ready when the cover goes. On the window, where an upload lets go of
+// the decoded pixels, they are decoded one at a time, and each is uploaded on the next frame
+// after its decode: the frame the cover goes in then uploads nothing, and no picture's
+// decoded pixels and uploaded copy are ever held beside the others' decoded pixels (the
+// board's backdrop, its frame and its sheets, all decoded beneath the splash). An uploaded
+// picture counts as drawn while it is hidden: it is shown the moment the cover goes.
+void SdlSceneRenderer::ReadyCovered(std::size_t covered) {
+    bool uploaded = false;
+    for (std::size_t i = 0; i < covered; ++i) {
+        const DrawCommand& command = list_[i];
+        if (command.sprite == nullptr) {
+            continue;
+        }
+        const std::shared_ptr<Texture>& texture = command.sprite->texture();
+        if (command.picture->texture != nullptr) {
+            textures_->MarkDrawn(texture, frame_);
+            continue;
+        }
+        if (!releasePixels_) {
+            texture->DecodeAhead();
+            continue;
+        }
+        if (!uploaded && drawnFrames_ > 0 && texture->holdsPixels()) {
+            painter_->BeforeUpload(command);
+            uploaded = textures_->Upload(texture) != nullptr;
+            textures_->MarkDrawn(texture, frame_);
+            continue;
+        }
+        texture->DecodeAhead();
+        return;  // the next one waits for this decode
     }
 }
 

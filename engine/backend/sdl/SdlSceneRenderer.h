@@ -79,6 +79,8 @@ private:
     // except those the painter's cached layer holds.
     void UploadShown(std::size_t held);
     void UploadAhead(const Scene& scene);
+    // Readies the pictures of the list's first `covered` commands, which a cover hides.
+    void ReadyCovered(std::size_t covered);
     struct Settling {
         bool settled = false;     // new layers may be built
         bool readyAhead = false;  // pictures may be readied ahead

@@ -106,7 +106,8 @@ const SdlPicture* SdlTextureCache::Upload(const std::shared_ptr<Texture>& textur
         return entry.failed ? nullptr : &entry.picture;
     }
     // Reserve marked the entry as used in this frame.
-    if (EvictIdleBigUploads(entry.lastUsed, kEvictBeforeUploadFrames, false)) {
+    const bool idleWent = EvictIdleBigUploads(entry.lastUsed, kEvictBeforeUploadFrames, false);
+    if (EvictHeldOnly(entry.lastUsed, kEvictHeldBeforeUploadFrames) || idleWent) {
         HeapTuning::GiveBackFreePages();
     }
     if (auto* surface = static_cast<SDL_Surface*>(texture->nativeSurface()); surface != nullptr) {
@@ -178,16 +179,20 @@ bool SdlTextureCache::EvictIdleBigUploads(std::uint64_t frame, std::uint64_t idl
     return evicted;
 }
 
-void SdlTextureCache::GiveBackHeldOnly(std::uint64_t frame) {
+bool SdlTextureCache::EvictHeldOnly(std::uint64_t frame, std::uint64_t idleFrames) {
     bool evicted = false;
     for (auto& [id, entry] : uploads_) {
         if (entry.picture.texture != nullptr && GoesWhenOnlyHeld(entry.picture) && entry.lastUsed == frame &&
-            frame > entry.lastDrawn + kEvictHeldAfterFrames) {
+            frame > entry.lastDrawn + idleFrames) {
             GiveBack(entry);
             evicted = true;
         }
     }
-    if (evicted) {
+    return evicted;
+}
+
+void SdlTextureCache::GiveBackHeldOnly(std::uint64_t frame) {
+    if (EvictHeldOnly(frame, kEvictHeldAfterFrames)) {
         HeapTuning::GiveBackFreePages();
     }
 }

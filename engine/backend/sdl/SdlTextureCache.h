@@ -9,7 +9,9 @@
 // screen's sheet as the first move's effects come up), so before any new upload the big ones
 // not drawn for kEvictBeforeUploadFrames already go. An upload of a megabyte or more that is
 // listed but only copied from the renderer's cached layer (the board's backdrop and frame)
-// goes after kEvictHeldAfterFrames, and comes back when the layer is drawn again. Also
+// goes after kEvictHeldAfterFrames, or at once when another picture is uploaded and it was
+// not drawn for kEvictHeldBeforeUploadFrames (the first move's effects arrive while the
+// board's backdrop is still held), and comes back when the layer is drawn again. Also
 // holds the two built-in pictures: a white pixel for plain panels and a soft dot for
 // particles without a sprite.
 #pragma once
@@ -41,6 +43,9 @@ public:
     // drawn from the bottom, which a settled board does not do.
     static constexpr std::uint64_t kEvictHeldFromPixels = 256U * 1024U;
     static constexpr std::uint64_t kEvictHeldAfterFrames = 30;
+    // Before another upload such a picture goes once the layer alone has shown it for a few
+    // frames: the layer was drawn from the bottom and has held since.
+    static constexpr std::uint64_t kEvictHeldBeforeUploadFrames = 3;
 
     // releasePixels: an uploaded texture that can read its file again lets go of its pixels
     // in memory (the window's renderer; an offscreen one that is rebuilt keeps them).
@@ -96,6 +101,9 @@ private:
     // Gives back the big uploads not listed (or, with drawn, not drawn) for more than
     // idleFrames; true when one went.
     bool EvictIdleBigUploads(std::uint64_t frame, std::uint64_t idleFrames, bool drawn);
+    // Gives back the pictures listed in this frame that only the cached layer has shown for
+    // more than idleFrames; true when one went.
+    bool EvictHeldOnly(std::uint64_t frame, std::uint64_t idleFrames);
 
     SDL_Renderer* renderer_;
     bool releasePixels_;

@@ -48,8 +48,25 @@ TEST_F(GameSceneTest, BoardIsEightByEightCellsOnScreenAndTheSlotsSitUnderIt) {
     for (GridCell* cell : board_->GridCells()) {
         EXPECT_TRUE(OnScreen(cell->SpriteRenderer()->bounds())) << cell->gameObject().name();
     }
-    const Bounds frame =
-        board_->gridContainer->transform().GetChild(0)->gameObject().GetComponent<engine::SpriteRenderer>()->bounds();
+    // The frame, drawn as its two ends and its middle again and again, in one piece around
+    // the cells.
+    const engine::Transform& frameObject = *board_->gridContainer->transform().GetChild(0);
+    std::vector<Bounds> slices;
+    for (int i = 0; i < frameObject.childCount(); ++i) {
+        if (frameObject.GetChild(i)->gameObject().name().starts_with("Frame")) {
+            slices.push_back(frameObject.GetChild(i)->gameObject().GetComponent<engine::SpriteRenderer>()->bounds());
+        }
+    }
+    ASSERT_GE(slices.size(), 3U);
+    for (std::size_t i = 1; i < slices.size(); ++i) {
+        EXPECT_NEAR(slices[i - 1].max().x, slices[i].min().x, 1e-4F) << "slice " << i << " meets the one before";
+        EXPECT_NEAR(slices[i].center.y, slices[0].center.y, 1e-4F);
+    }
+    const Bounds frame{{(slices.front().min().x + slices.back().max().x) / 2.0F, slices[0].center.y, 0.0F},
+                       {(slices.back().max().x - slices.front().min().x) / 2.0F, slices[0].extents.y, 0.0F}};
+    EXPECT_NEAR(frame.size().x, 680.0F / 128.0F, 1e-4F) << "20 px beyond the cells on each side";
+    EXPECT_NEAR(frame.size().y, frame.size().x, 1e-4F);
+    EXPECT_NEAR(frame.center.x, area.center.x, 1e-4F);
     EXPECT_TRUE(OnScreen(frame));
 
     const auto& slots = objects_.plateform->PatternSpawnPoints;

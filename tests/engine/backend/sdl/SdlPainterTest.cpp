@@ -204,12 +204,16 @@ TEST(SdlPainterTest, ATopLayerOverPartOfTheScreenDrawsWhatADirectDrawDraws) {
         SCOPED_TRACE(c.what);
         Canvas layered;
         auto settle = [&](const std::vector<Step>& steps) {
-            for (int frame = 0; frame < 8; ++frame) {
-                // Something above keeps moving, so the rest settles into the layers.
-                layered.Paint(Joined(steps, {Soft(5.0F + static_cast<float>(frame), 5.0F, 10.0F, 10.0F)}), c.clip);
+            // Long enough for a top over much of the screen, which waits longer; something
+            // above keeps moving (a pixel a frame, over and over), so the rest settles
+            // into the layers.
+            const auto mover = [](int frame) { return Soft(5.0F + static_cast<float>(frame % 8), 5.0F, 10.0F, 10.0F); };
+            constexpr int kFrames = 3 * engine::SdlPainter::kBigTopAfterFrames;
+            for (int frame = 0; frame < kFrames; ++frame) {
+                layered.Paint(Joined(steps, {mover(frame)}), c.clip);
             }
             Canvas fresh;
-            fresh.Paint(Joined(steps, {Soft(12.0F, 5.0F, 10.0F, 10.0F)}), c.clip);
+            fresh.Paint(Joined(steps, {mover(kFrames - 1)}), c.clip);
             return Difference(layered.Pixels(), fresh.Pixels());
         };
         std::vector<Step> settled = Bottom();
@@ -253,6 +257,40 @@ TEST(SdlPainterTest, ATopRebuiltOverALittleLessKeepsItsTextureAndOverMuchLessMak
     EXPECT_EQ(layered.painter->layerBytes(), whole) << "the same texture";
     EXPECT_EQ(settle(Joined(Bottom(), {Soft(50.0F, 110.0F, 10.0F, 10.0F)})), "") << "one small cell left";
     EXPECT_LT(layered.painter->layerBytes(), whole) << "a texture its size";
+}
+
+TEST(SdlPainterTest, ATopOverMuchOfTheScreenWaitsLongerBeforeItIsBuilt) {
+    // A piece landing across the board and the tray holds for a few frames, then the board
+    // clears: a texture over that much of the screen would be made for nothing.
+    const SDL_Rect screen{0, 0, kWidth, kHeight};
+    auto framesUntilTheTop = [&](const std::vector<Step>& top) {
+        Canvas layered;
+        int step = 0;
+        auto paint = [&](const std::vector<Step>& steps) {
+            layered.Paint(Joined(steps, {Soft(5.0F + static_cast<float>(step++ % 8), 5.0F, 10.0F, 10.0F)}), screen);
+        };
+        for (int frame = 0; frame < 8; ++frame) {
+            paint(Bottom());
+        }
+        EXPECT_EQ(layered.painter->layerCommands(), Bottom().size());
+        const std::vector<Step> settled = Joined(Bottom(), top);
+        for (int frame = 1; frame <= 40; ++frame) {
+            paint(settled);
+            if (layered.painter->layerCommands() == settled.size()) {
+                Canvas fresh;
+                fresh.Paint(Joined(settled, {Soft(5.0F + static_cast<float>((step - 1) % 8), 5.0F, 10.0F, 10.0F)}),
+                            screen);
+                EXPECT_EQ(Difference(layered.Pixels(), fresh.Pixels()), "");
+                return frame;
+            }
+        }
+        return 0;
+    };
+    const int small = framesUntilTheTop({Soft(60.0F, 100.0F, 20.0F, 20.0F)});
+    const int wide = framesUntilTheTop({Soft(20.0F, 40.0F, 20.0F, 20.0F), Soft(150.0F, 290.0F, 20.0F, 20.0F)});
+    ASSERT_GT(small, 0);
+    EXPECT_LE(small, 2 * engine::SdlPainter::kLayerAfterFrames);
+    EXPECT_GE(wide, small + engine::SdlPainter::kBigTopAfterFrames - engine::SdlPainter::kLayerAfterFrames);
 }
 
 }  // namespace

@@ -52,6 +52,44 @@ TEST_F(SdlSceneRendererTest, WhatAnOpaqueCoverHidesIsDecodedAheadAndDrawnWhenThe
     EXPECT_NE(partly[kWidth * kHeight / 2], partly[kWidth * kHeight / 2 + kWidth - 1]);
 }
 
+TEST_F(SdlSceneRendererTest, UnderACoverTheWindowUploadsWhatItHidesOneAtATimeAndTheFrameItGoesInUploadsNothing) {
+    // The splash over the board: the board's backdrop and its sheets, decoded beneath it.
+    const fs::path backdropFile = WriteBigSheet("hidden-backdrop", 200);
+    ASSERT_FALSE(backdropFile.empty());
+    Target window(/*releasePixels=*/true);
+    const std::shared_ptr<engine::Texture> backdrop =
+        AddSheetSprite(backdropFile, {0, 0, 400, 300}, -10, 1.0F)->sprite->texture();
+    const std::shared_ptr<engine::Texture> cells = AddSheetSprite(32, 0, 2.0F)->sprite->texture();
+    engine::SpriteRenderer* cover = AddSheetSprite(0, 5, 20.0F);
+    auto frame = [&] {
+        window.scene->Draw(scene);
+        engine::TextureDecodeQueue::WaitIdle();
+    };
+
+    frame();
+    EXPECT_EQ(window.scene->uploadedTextureCount(), 1U) << "the first frame uploads only the cover";
+    EXPECT_EQ(backdrop->decodeCount(), 1) << "the first picture beneath is decoded ahead";
+    EXPECT_EQ(cells->decodeCount(), 0) << "the next waits for it";
+    frame();
+    EXPECT_EQ(window.scene->uploadedTextureCount(), 2U);
+    EXPECT_FALSE(backdrop->holdsPixels()) << "uploaded, its decoded pixels let go";
+    EXPECT_EQ(cells->decodeCount(), 1);
+    frame();
+    EXPECT_EQ(window.scene->uploadedTextureCount(), 3U);
+    for (std::uint64_t i = 0; i <= engine::SdlTextureCache::kEvictHeldAfterFrames + 5; ++i) {
+        frame();
+    }
+    EXPECT_EQ(window.scene->uploadedTextureCount(), 3U) << "kept while hidden: shown the moment the cover goes";
+
+    cover->gameObject().SetActive(false);
+    ASSERT_TRUE(window.scene->Draw(scene));
+    EXPECT_EQ(window.scene->uploadedTextureCount(), 3U);
+    EXPECT_EQ(backdrop->decodeCount(), 1) << "nothing decoded again";
+    EXPECT_EQ(cells->decodeCount(), 1);
+    EXPECT_EQ(window.Pixels(), FreshPixels());
+    fs::remove(backdropFile);
+}
+
 // A move's first effects must not decode or upload their sheet mid-move: frames with nothing
 // to draw get it ready, one picture at a time.
 TEST_F(SdlSceneRendererTest, FramesWithNothingToDrawReadyWhatWaitingParticlesWillDraw) {
@@ -217,6 +255,40 @@ TEST_F(SdlSceneRendererTest, ABigBackdropTheLayerHoldsIsGivenBackAndComesBackWhe
     EXPECT_EQ(window.Pixels(), FreshPixels());
     fs::remove(backdropFile);
     fs::remove(headerFile);
+}
+
+TEST_F(SdlSceneRendererTest, ABackdropOnlyTheLayerShowsGoesBeforeTheNextPictureIsUploaded) {
+    // The first move's praise and effects arrive a few frames after the board's layer was
+    // drawn: the backdrop it holds goes then, not beside them.
+    const fs::path backdropFile = WriteBigSheet("layer-backdrop", 200);
+    ASSERT_FALSE(backdropFile.empty());
+    Target window(/*releasePixels=*/true);
+    engine::SpriteRenderer* backdrop = AddSheetSprite(backdropFile, {0, 0, 400, 300}, -10, 1.0F);
+    AddRow(12, 0);
+    engine::SpriteRenderer* mover = AddRow(1, 5)[0];
+    engine::SpriteRenderer* praise = AddSheetSprite(0, 10, 1.0F);
+    praise->gameObject().SetActive(false);
+    int step = 0;
+    auto play = [&](std::uint64_t frames) {
+        for (std::uint64_t i = 0; i < frames; ++i) {
+            mover->transform().SetLocalPosition({0.01F * static_cast<float>(step++ % 100), -1.0F, 0.0F});
+            window.scene->Draw(scene);
+        }
+    };
+    play(engine::SdlSceneRenderer::kSettleFrames + 8);
+    ASSERT_GT(window.scene->layerCommands(), 0U);
+    ASSERT_EQ(window.scene->uploadedTextureCount(), 3U) << "the backdrop, the row and the mover";
+
+    static_assert(engine::SdlTextureCache::kEvictHeldBeforeUploadFrames + 2 <
+                  engine::SdlTextureCache::kEvictHeldAfterFrames);
+    play(engine::SdlTextureCache::kEvictHeldBeforeUploadFrames + 2);
+    ASSERT_EQ(window.scene->uploadedTextureCount(), 3U) << "not yet on its own";
+    praise->gameObject().SetActive(true);
+    play(1);
+    EXPECT_EQ(window.scene->uploadedTextureCount(), 3U) << "the row, the mover and the praise";
+    EXPECT_EQ(backdrop->sprite->texture()->decodeCount(), 1);
+    EXPECT_EQ(window.Pixels(), FreshPixels()) << "the layer still shows it";
+    fs::remove(backdropFile);
 }
 
 TEST_F(SdlSceneRendererTest, TheScreenThatWentIsGivenBackOnceTheNewOneHasSettled) {
