@@ -14,7 +14,10 @@
 // on SDL's software renderer unless SDL_VIDEODRIVER / SDL_RENDER_DRIVER say otherwise.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <memory>
 #include <new>
 #include <string>
@@ -108,6 +112,7 @@ struct Figures {
     std::uint64_t countUpTextRenders = 0;
     double headlessPeakMb = 0.0;
     double windowPeakMb = 0.0;
+    double wholeGamePeakMb = 0.0;  // the game itself, start to game over
     double idleDrawnShare = 0.0;
     std::vector<engine::StartupTimeline::Mark_> startMarks;  // up to the first interactive frame
 };
@@ -485,6 +490,51 @@ double PeakOfAGame(const char* where) {
     return peak;
 }
 
+// The game itself, from its start to its game-over screen: the splash, play by its script's
+// autoplay until no piece fits, and a few seconds on the game-over card, offline, on the
+// video driver this run uses. Its peak resident memory as the system counted it (0 when it
+// cannot run). Sounds, screens and the start-up flow count here, which the games above do
+// not play.
+double PeakOfTheWholeGame() {
+    const testsupport::TempDataFolder data("render-bench-game", testsupport::TempDataFolder::Stores::Closed);
+    const std::filesystem::path script = data / "to-game-over.txt";
+    std::ofstream(script) << "wait 3s\nautoplay 1000\nwait 3s\nquit\n";
+    const std::string dataDir = (data / "game").string();
+    const std::string scriptPath = script.string();
+    std::vector<std::string> arguments{BP_GAME_BINARY,
+                                       "--data-dir",
+                                       dataDir,
+                                       "--seed",
+                                       "5",
+                                       "--script",
+                                       scriptPath,
+                                       "--setting",
+                                       "backendBaseUrl=http://127.0.0.1:9/",
+                                       "--setting",
+                                       "connectivityProbeUrl=http://127.0.0.1:9/"};
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, argv[0], &quiet, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    if (spawned != 0) {
+        return 0.0;
+    }
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return 0.0;
+    }
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
 void PrintFigures(const Figures& f) {
     auto ratio = [](double a, double b) { return b > 0.0 ? a / b : 0.0; };
     std::printf("\n--- game scene through the SDL renderer, against bare SDL loops in this run ---\n");
@@ -514,6 +564,8 @@ void PrintFigures(const Figures& f) {
                 kGameMoves);
     std::printf("peak resident, headless:  %7.1f MB over a game of %d moves (goal <= 30 MB)\n", f.headlessPeakMb,
                 kGameMoves);
+    std::printf("peak resident, the game:  %7.1f MB from its start to its game-over screen (goal <= 45 MB)\n",
+                f.wholeGamePeakMb);
 }
 
 }  // namespace
@@ -530,6 +582,7 @@ int main(int argc, char** argv) {
     MeasureStart();
     gFigures.headlessPeakMb = PeakOfAGame("headless");
     gFigures.windowPeakMb = PeakOfAGame("window");
+    gFigures.wholeGamePeakMb = PeakOfTheWholeGame();
     engine::Application::SetTargetFrameRate(-1);  // no frame limiter: run flat out
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
