@@ -7,7 +7,6 @@
 #include <limits>
 #include <optional>
 
-#include "engine/HeapTuning.h"
 #include "engine/Material.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Scene.h"
@@ -107,9 +106,6 @@ bool SdlSceneRenderer::Draw(const Scene& scene) {
         texts_->DropStale(frame_);
         painter_->DropStale(frame_);
         textures_->DropUnused(frame_);
-        // What moves free in the heap (texts, kept pictures, draw lists) leaves free pages
-        // between the ones in use; they go back to the system here.
-        HeapTuning::GiveBackFreePages();
     }
     const Settling settling = Settle();
     if (unchanged) {
