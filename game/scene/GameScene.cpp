@@ -277,22 +277,25 @@ void AddFrameSlices(Scene& scene, GameObject& frame) {
     constexpr int kTiles = (SceneLayout::kFramePixels - 2 * kEnd) / kMiddle;
     static_assert(kTiles * kMiddle == SceneLayout::kFramePixels - 2 * kEnd);
     const engine::PixelRect r = strip->region();
-    const auto add = [&](const char* name, int from, int width, int left) {
-        const float x = (static_cast<float>(left) + static_cast<float>(width) * 0.5F -
+    const auto slice = [&](const char* name, int from, int width) {
+        return std::make_shared<const engine::Sprite>(name, strip->texture(),
+                                                      engine::PixelRect{r.x + from, r.y, width, r.h},
+                                                      Vector2{0.5F, 0.5F}, strip->pixelsPerUnit());
+    };
+    // left: where the slice's left edge lies in the frame, in pixels.
+    const auto add = [&](const engine::SpritePtr& sprite, int left) {
+        const float x = (static_cast<float>(left) + static_cast<float>(sprite->region().w) * 0.5F -
                          static_cast<float>(SceneLayout::kFramePixels) * 0.5F) /
                         strip->pixelsPerUnit();
-        GameObject* part = CreateAt(scene, name, {x, 0.0F, 0.0F}, &frame.transform());
-        AddSprite(*part,
-                  std::make_shared<const engine::Sprite>(name, strip->texture(),
-                                                         engine::PixelRect{r.x + from, r.y, width, r.h},
-                                                         Vector2{0.5F, 0.5F}, strip->pixelsPerUnit()),
-                  SceneLayout::kBoardFrameOrder);
+        GameObject* part = CreateAt(scene, sprite->name(), {x, 0.0F, 0.0F}, &frame.transform());
+        AddSprite(*part, sprite, SceneLayout::kBoardFrameOrder);
     };
-    add("FrameLeft", 0, kEnd, 0);
+    add(slice("FrameLeft", 0, kEnd), 0);
+    const engine::SpritePtr middle = slice("FrameMiddle", kEnd, kMiddle);
     for (int tile = 0; tile < kTiles; ++tile) {
-        add("FrameMiddle", kEnd, kMiddle, kEnd + tile * kMiddle);
+        add(middle, kEnd + tile * kMiddle);
     }
-    add("FrameRight", kEnd + kMiddle, kEnd, SceneLayout::kFramePixels - kEnd);
+    add(slice("FrameRight", kEnd + kMiddle, kEnd), SceneLayout::kFramePixels - kEnd);
 }
 
 GameObject* BuildGridContainer(Scene& scene) {
