@@ -243,8 +243,7 @@ void SdlSceneRenderer::ReadyCovered(std::size_t covered) {
         }
         if (!uploaded && drawnFrames_ > 0 && texture->holdsPixels()) {
             painter_->BeforeUpload(command);
-            uploaded = textures_->Upload(texture) != nullptr;
-            textures_->MarkDrawn(texture, frame_);
+            uploaded = textures_->Upload(texture) != nullptr;  // marked drawn by the upload
             continue;
         }
         texture->DecodeAhead();

@@ -158,6 +158,15 @@ protected:
         return label;
     }
 
+    // Frames in which only the mover moves, a step a frame, back where it began after a
+    // hundred: what lies beneath it settles into the cached layers.
+    void PlayFrames(Target& window, engine::SpriteRenderer& mover, std::uint64_t frames) {
+        for (std::uint64_t i = 0; i < frames; ++i) {
+            mover.transform().SetLocalPosition({0.01F * static_cast<float>(moverStep_++ % 100), -1.0F, 0.0F});
+            window.scene->Draw(scene);
+        }
+    }
+
     // What a renderer that never saw an earlier frame draws now.
     std::vector<std::uint32_t> FreshPixels() {
         Target fresh;
@@ -168,6 +177,9 @@ protected:
     engine::Scene scene;
     engine::Camera* camera = nullptr;
     Target target;
+
+private:
+    int moverStep_ = 0;
 };
 
 // A picture the size of a sheet, banded so that a wrong region would show; empty on failure.

@@ -224,13 +224,7 @@ TEST_F(SdlSceneRendererTest, ABigBackdropTheLayerHoldsIsGivenBackAndComesBackWhe
     engine::SpriteRenderer* mover = AddRow(1, 5)[0];
     // Big too, but drawn over what moves: never in the layer, so always drawn.
     AddSheetSprite(headerFile, {300, 40, 200, 60}, 10, 0.5F);
-    int step = 0;
-    auto play = [&](std::uint64_t frames) {
-        for (std::uint64_t i = 0; i < frames; ++i) {
-            mover->transform().SetLocalPosition({0.01F * static_cast<float>(step++ % 100), -1.0F, 0.0F});
-            window.scene->Draw(scene);
-        }
-    };
+    auto play = [&](std::uint64_t frames) { PlayFrames(window, *mover, frames); };
     play(8);
     EXPECT_EQ(window.scene->layerCommands(), 0U) << "no layer while the new screen settles";
     play(engine::SdlSceneRenderer::kSettleFrames);
@@ -268,13 +262,7 @@ TEST_F(SdlSceneRendererTest, ABackdropOnlyTheLayerShowsGoesBeforeTheNextPictureI
     engine::SpriteRenderer* mover = AddRow(1, 5)[0];
     engine::SpriteRenderer* praise = AddSheetSprite(0, 10, 1.0F);
     praise->gameObject().SetActive(false);
-    int step = 0;
-    auto play = [&](std::uint64_t frames) {
-        for (std::uint64_t i = 0; i < frames; ++i) {
-            mover->transform().SetLocalPosition({0.01F * static_cast<float>(step++ % 100), -1.0F, 0.0F});
-            window.scene->Draw(scene);
-        }
-    };
+    auto play = [&](std::uint64_t frames) { PlayFrames(window, *mover, frames); };
     play(engine::SdlSceneRenderer::kSettleFrames + 8);
     ASSERT_GT(window.scene->layerCommands(), 0U);
     ASSERT_EQ(window.scene->uploadedTextureCount(), 3U) << "the backdrop, the row and the mover";
