@@ -18,6 +18,7 @@
 #include "engine/Camera.h"
 #include "engine/Scene.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/SpriteSheet.h"
 #include "engine/TextLabel.h"
 #include "engine/Texture.h"
 #include "engine/TextureDecodeQueue.h"
@@ -115,6 +116,9 @@ struct Target {
 class SdlSceneRendererTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Frames with nothing to draw ready any loaded sheet: none left by a test before (the
+        // game's, decoded for a screenshot) may count among this one's uploads.
+        engine::SpriteSheet::ClearCache();
         camera = scene.CreateGameObject("Main Camera")->AddComponent<engine::Camera>();
         camera->backgroundColor = Color::FromHex(0x203050);
     }
