@@ -140,16 +140,21 @@ const SdlTextCache::Text* SdlTextCache::TextFor(const void* owner, const Request
     entry.lastUsed = frame;
     if (entry.style == style && entry.wrapWidth == request.wrapWidth && entry.align == align &&
         entry.text == request.text) {
-        if (entry.picture.texture == nullptr && !entry.shown.pieces.empty()) {
-            atlases_[style].lastUsed = frame;  // set from it: the atlas lives as long as the text
+        // The atlas of a style lives as long as a text of that style is shown, whether set
+        // from it or waiting, rendered whole, for its next change.
+        if (const auto atlas = atlases_.find(style); atlas != atlases_.end()) {
+            atlas->second.lastUsed = frame;
         }
         return entry.shown.pieces.empty() ? nullptr : &entry.shown;
     }
-    // A text that changes at a size it had before (a counting score) is set from an atlas; one
-    // whose size changes as it grows or shrinks is rendered whole, or every size it passes
-    // through would build and keep an atlas of its own.
-    const bool fromAtlas =
-        FromAtlasCharacters(request.text) && (entry.style.pixelSize == style.pixelSize || atlases_.contains(style));
+    // A text that changes at a size it has held for a while (a counting score) is set from an
+    // atlas; one whose size changes as it grows or shrinks is rendered whole, or every size it
+    // passes through would build and keep an atlas of its own.
+    if (entry.style.pixelSize != style.pixelSize) {
+        entry.sizeSince = frame;
+    }
+    const bool sizeHeld = entry.style.pixelSize == style.pixelSize && frame - entry.sizeSince >= kSteadySizeFrames;
+    const bool fromAtlas = FromAtlasCharacters(request.text) && (sizeHeld || atlases_.contains(style));
     SDL_DestroyTexture(entry.picture.texture);
     entry.picture = {};
     entry.shown = {};
@@ -327,18 +332,16 @@ void SdlTextCache::DropStale(std::uint64_t frame) {
         TTF_CloseFont(open.second.font);
         return true;
     });
-    // Atlases serve many texts; only the least used go once there are too many, and never
-    // one a live text still points into.
-    while (atlases_.size() > kMaxAtlases) {
-        auto oldest = std::min_element(atlases_.begin(), atlases_.end(), [](const auto& a, const auto& b) {
-            return a.second.lastUsed < b.second.lastUsed;
-        });
-        if (frame - oldest->second.lastUsed <= kStaleAfterFrames) {
-            break;
+    // An atlas no shown text has had the style of for a while goes: every text set from it
+    // marked it when drawn, so those texts went above. Beyond that, only the least used go
+    // once there are too many.
+    std::erase_if(atlases_, [frame](auto& atlas) {
+        if (frame - atlas.second.lastUsed <= kStaleAfterFrames) {
+            return false;
         }
-        SDL_DestroyTexture(oldest->second.picture.texture);
-        atlases_.erase(oldest);
-    }
+        SDL_DestroyTexture(atlas.second.picture.texture);
+        return true;
+    });
 }
 
 }  // namespace engine

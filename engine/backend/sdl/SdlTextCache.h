@@ -29,7 +29,10 @@ namespace engine {
 class SdlTextCache {
 public:
     static constexpr std::size_t kMaxOpenFonts = 8;
-    static constexpr std::size_t kMaxAtlases = 24;
+    // A text's size must hold this long before an atlas is built for it: a score counting up
+    // on a card that scales in passes several sizes, each for a frame or two near the turn of
+    // the animation, and an atlas for each would be kept for nothing.
+    static constexpr std::uint64_t kSteadySizeFrames = 10;
 
     struct Request {
         const std::string& text;
@@ -97,6 +100,7 @@ private:
         SdlPicture picture;  // whole-text picture; empty when set from an atlas
         Text shown;
         std::uint64_t lastUsed = 0;
+        std::uint64_t sizeSince = 0;  // the frame its pixel size was last new
     };
     struct Glyph {
         PixelBox box;  // in the atlas, outline included

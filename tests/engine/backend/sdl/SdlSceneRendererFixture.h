@@ -171,6 +171,13 @@ protected:
         }
     }
 
+    // Frames of the scene as it stands, drawn or left as they come.
+    void ShowFor(std::uint64_t frames) {
+        for (std::uint64_t i = 0; i < frames; ++i) {
+            target.scene->Draw(scene);
+        }
+    }
+
     // What a renderer that never saw an earlier frame draws now.
     std::vector<std::uint32_t> FreshPixels() {
         Target fresh;

@@ -11,6 +11,7 @@
 #include "engine/ParticleSystem.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TextLabel.h"
+#include "engine/backend/sdl/SdlTextCache.h"
 #include "tests/engine/backend/sdl/SdlSceneRendererFixture.h"
 
 namespace {
@@ -125,7 +126,7 @@ TEST_F(SdlSceneRendererTest, AfterLostTargetsOrALostDeviceTheNextFrameIsWhole) {
 
 TEST_F(SdlSceneRendererTest, ACountingScoreMakesNoNewTextPictures) {
     engine::TextLabel* score = AddLabel("0");
-    target.scene->Draw(scene);
+    ShowFor(engine::SdlTextCache::kSteadySizeFrames);  // on the screen a moment before it counts
     const std::uint64_t before = target.scene->renderedTexts();
     for (int i = 1; i <= 60; ++i) {
         score->text = (i % 2 == 0 ? "+" : "") + std::to_string(i * 37);
@@ -162,10 +163,35 @@ TEST_F(SdlSceneRendererTest, ADigitTextGrowingInSizeKeepsNoAtlasPerSize) {
 
     // Once its size holds, it is rendered at that size, and a change of its digits is set
     // from an atlas of that one size.
-    ASSERT_TRUE(target.scene->Draw(scene));
+    ShowFor(engine::SdlTextCache::kSteadySizeFrames);
     popup->text = "+48";
     ASSERT_TRUE(target.scene->Draw(scene));
     EXPECT_EQ(target.scene->textAtlasCount(), 1U);
+}
+
+TEST_F(SdlSceneRendererTest, AScoreCountingOnACardThatScalesInGetsOneAtlasOnceTheCardHolds) {
+    engine::TextLabel* score = AddLabel("0");
+    // Scaling in past its size and back: near the turn a pixel size holds for a frame or two.
+    const std::vector<float> scales = {0.5F, 0.8F, 0.95F, 1.04F, 1.06F, 1.06F, 1.05F, 1.05F, 1.03F, 1.02F, 1.01F,
+                                       1.0F, 1.0F};
+    int points = 0;
+    for (const float scale : scales) {
+        score->transform().SetLocalScale({scale, scale, 1.0F});
+        score->text = std::to_string(points += 7);
+        ASSERT_TRUE(target.scene->Draw(scene));
+    }
+    EXPECT_EQ(target.scene->textAtlasCount(), 0U) << "no atlas for a size passed through";
+    for (std::uint64_t frame = 0; frame < engine::SdlTextCache::kSteadySizeFrames; ++frame) {
+        score->text = std::to_string(points += 7);
+        ASSERT_TRUE(target.scene->Draw(scene));
+    }
+    EXPECT_EQ(target.scene->textAtlasCount(), 1U);
+    EXPECT_EQ(target.Pixels(), FreshPixels());
+
+    // Once no text of its style is shown, the atlas goes with the text.
+    score->gameObject().SetActive(false);
+    ShowFor(200);
+    EXPECT_EQ(target.scene->textAtlasCount(), 0U);
 }
 
 TEST_F(SdlSceneRendererTest, FontsCloseOnceTheirTextsStopChangingAndOpenAgainForTheNextChange) {
