@@ -172,8 +172,8 @@ TEST_F(SdlSceneRendererTest, ADigitTextGrowingInSizeKeepsNoAtlasPerSize) {
 TEST_F(SdlSceneRendererTest, AScoreCountingOnACardThatScalesInGetsOneAtlasOnceTheCardHolds) {
     engine::TextLabel* score = AddLabel("0");
     // Scaling in past its size and back: near the turn a pixel size holds for a frame or two.
-    const std::vector<float> scales = {0.5F, 0.8F, 0.95F, 1.04F, 1.06F, 1.06F, 1.05F, 1.05F, 1.03F, 1.02F, 1.01F,
-                                       1.0F, 1.0F};
+    const std::vector<float> scales = {0.5F,  0.8F,  0.95F, 1.04F, 1.06F, 1.06F, 1.05F,
+                                       1.05F, 1.03F, 1.02F, 1.01F, 1.0F,  1.0F};
     int points = 0;
     for (const float scale : scales) {
         score->transform().SetLocalScale({scale, scale, 1.0F});
