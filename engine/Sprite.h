@@ -12,14 +12,27 @@
 
 namespace engine {
 
+// Pixels at each side of a sprite that a sliced image keeps unstretched (rounded corners, a
+// rim); what lies between them stretches to fill the image.
+struct PixelBorder {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool empty() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
+    bool operator==(const PixelBorder&) const = default;
+};
+
 class Sprite {
 public:
-    Sprite(std::string name, std::shared_ptr<Texture> texture, PixelRect region, Vector2 pivot, float pixelsPerUnit)
+    Sprite(std::string name, std::shared_ptr<Texture> texture, PixelRect region, Vector2 pivot, float pixelsPerUnit,
+           PixelBorder border = {})
         : name_(std::move(name)),
           texture_(std::move(texture)),
           region_(region),
           pivot_(pivot),
           pixelsPerUnit_(pixelsPerUnit),
+          border_(border),
           watched_(texture_ != nullptr ? texture_->WatchRegion(region) : 0) {}
 
     const std::string& name() const { return name_; }
@@ -28,6 +41,8 @@ public:
     // 0..1 of the region, y measured upwards from the region's bottom.
     Vector2 pivot() const { return pivot_; }
     float pixelsPerUnit() const { return pixelsPerUnit_; }
+    // Inside the region; empty for a sprite that only ever stretches whole.
+    PixelBorder border() const { return border_; }
     // No pixel of the region lets anything show through: it is drawn without blending.
     // Known once the texture's pixels have been decoded (asking decodes them).
     bool opaque() const {
@@ -49,6 +64,7 @@ private:
     PixelRect region_;
     Vector2 pivot_;
     float pixelsPerUnit_;
+    PixelBorder border_;
     std::size_t watched_;                          // the region's number in its texture
     mutable std::atomic<std::int8_t> opaque_{-1};  // not asked yet
 };

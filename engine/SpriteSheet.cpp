@@ -59,6 +59,24 @@ bool ReadField(const nlohmann::json& object, const char* key, T& value, double l
     return true;
 }
 
+// The optional "border" of an entry: whole pixels at each side, the two of an axis together
+// no wider than the sprite. False when it is given but not so.
+bool ReadBorder(const nlohmann::json& entry, const PixelRect& rect, PixelBorder& border) {
+    const auto it = entry.find("border");
+    if (it == entry.end()) {
+        return true;
+    }
+    if (!it->is_object()) {
+        return false;
+    }
+    const auto side = [&it](const char* key, int& value, int limit) {
+        return ReadField(*it, key, value, 0.0, static_cast<double>(limit));
+    };
+    return side("left", border.left, rect.w) && side("right", border.right, rect.w) &&
+           side("top", border.top, rect.h) && side("bottom", border.bottom, rect.h) &&
+           border.left + border.right <= rect.w && border.top + border.bottom <= rect.h;
+}
+
 // Checks one entry of "sprites" and makes its sprite; an empty string when all is well.
 std::string ParseSprite(const nlohmann::json& entry, const std::shared_ptr<Texture>& texture, float pixelsPerUnit,
                         SpritePtr& sprite) {
@@ -82,7 +100,11 @@ std::string ParseSprite(const nlohmann::json& entry, const std::shared_ptr<Textu
         rect.y > texture->height() - rect.h) {
         return "sprite " + name + " lies outside its texture";
     }
-    sprite = std::make_shared<Sprite>(name, texture, rect, pivot, pixelsPerUnit);
+    PixelBorder border;
+    if (!ReadBorder(entry, rect, border)) {
+        return "sprite " + name + " has a border that is not whole pixels inside the sprite";
+    }
+    sprite = std::make_shared<Sprite>(name, texture, rect, pivot, pixelsPerUnit, border);
     return {};
 }
 

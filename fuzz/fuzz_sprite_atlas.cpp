@@ -1,4 +1,5 @@
-// A sprite atlas over a real texture: refused with a message, or every sprite lies inside it.
+// A sprite atlas over a real texture: refused with a message, or every sprite, and its border,
+// lies inside it.
 #include <filesystem>
 #include <string>
 
@@ -17,6 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzz::Require(rect.w > 0 && rect.h > 0 && rect.x >= 0 && rect.y >= 0 &&
                           rect.x + rect.w <= sprite->texture()->width() &&
                           rect.y + rect.h <= sprite->texture()->height());
+            const engine::PixelBorder border = sprite->border();
+            fuzz::Require(border.left >= 0 && border.right >= 0 && border.top >= 0 && border.bottom >= 0 &&
+                          border.left + border.right <= rect.w && border.top + border.bottom <= rect.h);
         }
     }
     return 0;

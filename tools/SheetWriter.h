@@ -23,12 +23,22 @@ constexpr int GAP = 2;
 // The largest texture side every phone takes.
 constexpr int MAX_SHEET_SIDE = 2048;
 
+// Pixels at each side that the game keeps unstretched when it draws the sprite sliced.
+struct Border {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool empty() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
+};
+
 struct SpriteDef {
     std::string name;
     int w;
     int h;
     std::function<void(Cr)> draw;
     int pixelsPerUnit = 0;  // 0: the sheet's own
+    Border border = {};
 };
 
 struct SheetDef {
@@ -47,6 +57,34 @@ inline SpriteDef Square(const std::string& name, int size, const std::function<v
 
 inline SpriteDef Box(const std::string& name, int w, int h, const std::function<void(Cr, double, double)>& draw) {
     return {name, w, h, [=](Cr cr) { draw(cr, w, h); }};
+}
+
+// A drawing `fullWidth` wide whose columns between its two ends are all alike, painted as
+// its two ends side by side on a strip `w` wide: each half of the strip shows one end, and
+// where they meet shows such columns.
+inline std::function<void(Cr, double, double)> EndsSideBySide(int fullWidth, int w,
+                                                              const std::function<void(Cr, double, double)>& draw) {
+    return [=](Cr cr, double, double h) {
+        for (const bool right : {false, true}) {
+            cairo_save(cr);
+            cairo_rectangle(cr, right ? w / 2 : 0, 0, w / 2, h);
+            cairo_clip(cr);
+            cairo_translate(cr, right ? w - fullWidth : 0, 0);
+            draw(cr, fullWidth, h);
+            cairo_restore(cr);
+        }
+    };
+}
+
+// Such a drawing as a sprite the game draws sliced: its ends, `end` pixels each, and a
+// sliver of the alike columns between them, which stretches to any width.
+inline SpriteDef SlicedEnds(const std::string& name, int fullWidth, int h, int end,
+                            const std::function<void(Cr, double, double)>& draw) {
+    constexpr int kSliver = 4;
+    const int w = 2 * end + kSliver;
+    SpriteDef sprite = Box(name, w, h, EndsSideBySide(fullWidth, w, draw));
+    sprite.border = {end, 0, end, 0};
+    return sprite;
 }
 
 // Soft art (glows, rays, light) looks the same stored at half its size and drawn at twice
@@ -179,6 +217,8 @@ inline std::string AtlasText(const SheetDef& sheet, const Packing& packing) {
                                      {"h", p.sprite->h},       {"pivotX", 0.5}, {"pivotY", 0.5}};
         if (p.sprite->pixelsPerUnit > 0 && p.sprite->pixelsPerUnit != sheet.pixelsPerUnit)
             entry["pixelsPerUnit"] = p.sprite->pixelsPerUnit;
+        if (const Border& b = p.sprite->border; !b.empty())
+            entry["border"] = {{"left", b.left}, {"top", b.top}, {"right", b.right}, {"bottom", b.bottom}};
         text += "    " + entry.dump() + (i + 1 < packing.placed.size() ? ",\n" : "\n");
     }
     return text + "  ]\n}\n";

@@ -206,18 +206,12 @@ std::vector<SheetDef> AllSheets() {
     // straight middle, and the right end (a quarter of the whole frame's pixels).
     constexpr int kFrame = 8 * CELL + 40;
     constexpr int kFrameStrip = 180;
-    sheets.push_back({"BoardFrame", 0, {Box("BoardFrame", kFrameStrip, kFrame, [](Cr cr, double, double h) {
-                          for (const bool right : {false, true}) {
-                              cairo_save(cr);
-                              cairo_rectangle(cr, right ? kFrameStrip / 2 : 0, 0, kFrameStrip / 2, h);
-                              cairo_clip(cr);
-                              cairo_translate(cr, right ? kFrameStrip - kFrame : 0, 0);
-                              DrawBoardFrame(cr, kFrame, kFrame);
-                              cairo_restore(cr);
-                          }
-                      })}});
-    // The second-chance and ad-break views' card and buttons: on screen only while a view is open.
-    sheets.push_back({"Panels", 0, {Box("Panel", 600, 400, DrawPanel), Box("Button", 300, 96, DrawButton)}});
+    sheets.push_back({"BoardFrame",
+                      0,
+                      {Box("BoardFrame", kFrameStrip, kFrame, EndsSideBySide(kFrame, kFrameStrip, DrawBoardFrame))}});
+    // The second-chance and ad-break views' card and buttons: on screen only while a view is
+    // open. The card is drawn sliced, from its rounded ends.
+    sheets.push_back({"Panels", 0, {SlicedEnds("Panel", 600, 400, 40, DrawPanel), Box("Button", 300, 96, DrawButton)}});
     // The board's backdrop at the size of the screen it fills, so it is copied, never
     // stretched (painted as the half-size design at twice the scale); opaque, so a JPEG.
     SheetDef backdrop{"Backdrop", 0, {Box("Background", 720, 1280, [](Cr cr, double w, double h) {

@@ -405,7 +405,7 @@ SheetDef ScreensSheet() {
     return {"Screens",
             0,
             {
-                Box("Card", 600, 800, DrawCard),
+                SlicedEnds("Card", 600, 800, 48, DrawCard),  // drawn sliced, from its rounded ends
                 Box("Ribbon", 520, 110, DrawRibbon),
                 Box("ButtonGreen", 320, 100, wide(Hex(0x86F592), Hex(0x22A43E), Hex(0x0E5A22))),
                 Box("ButtonBlue", 320, 100, wide(Hex(0x7DA8FF), Hex(0x3A5CE0), Hex(0x1B2C86))),

@@ -45,6 +45,14 @@ engine::UIImage* Image(engine::Scene& scene, engine::GameObject& parent, const s
     return image;
 }
 
+// A view's card: its sheet keeps only the rounded ends, drawn sliced to any width.
+engine::GameObject& Panel(engine::Scene& scene, engine::GameObject& parent, const std::string& name, Vector2 position,
+                          Vector2 size) {
+    engine::UIImage* image = Image(scene, parent, name, "Panel", position, size);
+    image->type = engine::UIImage::Type::Sliced;
+    return image->gameObject();
+}
+
 engine::UIText* Text(engine::Scene& scene, engine::GameObject& parent, const std::string& name, const std::string& text,
                      Vector2 position, float fontSize) {
     auto* label = Add<engine::UIText>(scene, parent, name, position, {560.0F, fontSize * 1.4F});
@@ -83,8 +91,7 @@ engine::GameObject* ViewRoot(engine::Scene& scene, engine::Canvas& canvas, const
 OverlayViews::Rechance OverlayViews::BuildRechance(engine::Scene& scene, engine::Canvas& canvas) {
     Rechance view;
     view.root = ViewRoot(scene, canvas, "Rechance");
-    engine::GameObject& panel =
-        Image(scene, *view.root, "RechancePanel", "Panel", {0.0F, 40.0F}, {560.0F, 620.0F})->gameObject();
+    engine::GameObject& panel = Panel(scene, *view.root, "RechancePanel", {0.0F, 40.0F}, {560.0F, 620.0F});
     Text(scene, panel, "RechanceTitle", "No more moves", {0.0F, 230.0F}, 46.0F);
     Text(scene, panel, "RechanceScoreCaption", "Score", {0.0F, 150.0F}, 30.0F);
     view.score = Text(scene, panel, "RechanceScore", "0", {0.0F, 95.0F}, 64.0F);
@@ -97,8 +104,7 @@ OverlayViews::Rechance OverlayViews::BuildRechance(engine::Scene& scene, engine:
 
 engine::GameObject* OverlayViews::BuildAdBreak(engine::Scene& scene, engine::Canvas& canvas) {
     engine::GameObject* root = ViewRoot(scene, canvas, "AdBreak");
-    engine::GameObject& card =
-        Image(scene, *root, "AdBreakCard", "Panel", {0.0F, 0.0F}, {520.0F, 300.0F})->gameObject();
+    engine::GameObject& card = Panel(scene, *root, "AdBreakCard", {0.0F, 0.0F}, {520.0F, 300.0F});
     Text(scene, card, "AdBreakTitle", "Take a breath", {0.0F, 40.0F}, 48.0F);
     Text(scene, card, "AdBreakLine", "The game goes on in a moment", {0.0F, -40.0F}, 28.0F);
     root->SetActive(false);

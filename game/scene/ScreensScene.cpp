@@ -48,8 +48,9 @@ const Vector2 kFullScreen{720.0F, 1280.0F};
 // The home screen's logo stands where the splash shows the game's name, so the fade reveals it.
 constexpr float kLogoY = 250.0F;
 
-// The cards' sheet, needed only once a card opens; the home screen's own art is on "Home".
-engine::SpritePtr ScreenSprite(const std::string& name) { return SheetSprites::Find("Screens", name); }
+// The cards' sheet, needed only once a card (or a toast) opens, and kept only while one shows;
+// the home screen's own art is on "Home".
+engine::SpritePtr ScreenSprite(const std::string& name) { return SheetSprites::FindShownRarely("Screens", name); }
 engine::SpritePtr BoardSprite(const std::string& name) { return SheetSprites::Find("Board", name); }
 // The splash's own sheets, decoded first: its backdrop, and the game's name that is also the
 // home screen's logo.
@@ -144,7 +145,9 @@ GameObject* Card(Scene& scene, Transform& content, Vector2 size, const std::stri
     GameObject* fit = Node(scene, "Fit", content);
     fit->AddComponent<FixedRatio>();
     GameObject* card = Node(scene, "Card", fit->transform());
-    Image(scene, card->transform(), "Panel", ScreenSprite("Card"), {}, size)->raycastTarget = true;
+    engine::UIImage* panel = Image(scene, card->transform(), "Panel", ScreenSprite("Card"), {}, size);
+    panel->raycastTarget = true;
+    panel->type = engine::UIImage::Type::Sliced;  // its sheet keeps only the rounded ends
     engine::UIImage* ribbon =
         Image(scene, card->transform(), "Ribbon", ScreenSprite("Ribbon"), {0.0F, size.y * 0.5F - 15.0F}, {520, 110});
     engine::UIText* label = Text(scene, ribbon->transform(), "Title", title, {0.0F, 8.0F}, {430.0F, 80.0F}, 44.0F);

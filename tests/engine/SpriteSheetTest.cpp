@@ -73,6 +73,17 @@ TEST_F(SpriteSheetTest, LoadsSpritesInSheetOrderWithTheirRegionsAndPivots) {
     EXPECT_EQ(SpriteSheet::Load("TestSheet"), sheet) << "a loaded sheet is kept by name";
 }
 
+TEST_F(SpriteSheetTest, ASpritesBorderIsReadAndDefaultsToNone) {
+    WriteAtlas("Bordered", R"({"texture": "TestSheet.png", "sprites": [
+        {"name": "Card", "w": 32, "h": 16, "border": {"left": 10, "right": 12, "top": 3}},
+        {"name": "Plain", "w": 8, "h": 8}]})");
+    std::string error;
+    const auto sheet = SpriteSheet::Load("Bordered", &error);
+    ASSERT_TRUE(sheet) << error;
+    EXPECT_EQ(sheet->Find("Card")->border(), (engine::PixelBorder{10, 3, 12, 0}));
+    EXPECT_TRUE(sheet->Find("Plain")->border().empty());
+}
+
 TEST_F(SpriteSheetTest, MissingSheetOrSpriteAnswersNull) {
     std::string error;
     EXPECT_EQ(SpriteSheet::Load("NoSuchSheet", &error), nullptr);
@@ -112,6 +123,15 @@ TEST_F(SpriteSheetTest, MalformedSheetsAnswerNullWithAReason) {
          "in range"},
         {"pixels per unit beyond a float", R"({"texture": "TestSheet.png", "pixelsPerUnit": 1e300, "sprites": []})",
          "pixelsPerUnit"},
+        {"border wider than the sprite", R"({"texture": "TestSheet.png", "sprites": [{"name": "a", "w": 10, "h": 4,
+            "border": {"left": 6, "right": 5}}]})",
+         "border"},
+        {"negative border", R"({"texture": "TestSheet.png", "sprites": [{"name": "a", "w": 10, "h": 4,
+            "border": {"top": -1}}]})",
+         "border"},
+        {"border not an object", R"({"texture": "TestSheet.png", "sprites": [{"name": "a", "w": 10, "h": 4,
+            "border": 3}]})",
+         "border"},
     };
     for (const Case& c : cases) {
         WriteAtlas("Broken", c.json);

@@ -1,6 +1,7 @@
 #include "engine/backend/sdl/SdlSceneDrawer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/Canvas.h"
@@ -11,6 +12,7 @@
 #include "engine/TextLabel.h"
 #include "engine/UIImage.h"
 #include "engine/UIText.h"
+#include "engine/backend/sdl/SdlSlices.h"
 #include "engine/backend/sdl/SdlTextureCache.h"
 
 namespace engine {
@@ -362,9 +364,11 @@ void SdlSceneDrawer::ListImage(const UIImage& image) {
         return;
     }
     PixelBox region{0, 0, 1, 1};
+    const bool sliced =
+        image.type == UIImage::Type::Sliced && sprite != nullptr && !sprite->border().empty() && fill >= 1.0F;
     if (sprite != nullptr) {
         region = BoxOf(sprite->region());
-        if (image.preserveAspect && region.w > 0 && region.h > 0) {
+        if (image.preserveAspect && !sliced && region.w > 0 && region.h > 0) {
             const float fit = std::min(box.x / static_cast<float>(region.w), box.y / static_cast<float>(region.h));
             box = {static_cast<float>(region.w) * fit, static_cast<float>(region.h) * fit};
         }
@@ -390,6 +394,19 @@ void SdlSceneDrawer::ListImage(const UIImage& image) {
             command.quad = quad;
             command.tint = tint;
             out_->push_back(command);
+        }
+        return;
+    }
+    if (sliced) {
+        // A sprite pixel of the border is a reference unit, scaled with the element.
+        const Vector2 unit{SafeDivide(box.x, std::fabs(image.size.x)), SafeDivide(box.y, std::fabs(image.size.y))};
+        std::array<SdlSlices::Piece, SdlSlices::kMaxPieces> pieces;
+        const std::size_t count = SdlSlices::Cut(region, sprite->border(), quad, unit, pieces);
+        for (std::size_t i = 0; i < count; ++i) {
+            // Each piece keeps a scaled picture of its own: it is owned by a byte of the image.
+            static_assert(sizeof(UIImage) >= SdlSlices::kMaxPieces);
+            const void* owner = static_cast<const char*>(static_cast<const void*>(&image)) + i;
+            AddPicture(*picture, pieces[i].source, pieces[i].quad, tint, false, owner, false, sprite);
         }
         return;
     }

@@ -131,9 +131,9 @@ TEST(ShippedSpritesTest, TheStartUpDrawsNothingFromTheCardsSheets) {
     engine::Reachability::SetProbe({});
     // The frames looked at did hold the splash, the home screen and the board.
     EXPECT_EQ(seen, (std::set<std::string>{"SplashBackdrop", "Home", "BoardFrame"}));
-    // The start's sheets, the overlays' and the chest popup's come once in a while: they are
+    // The start's sheets, the cards', the overlays' and the chest popup's come once in a while: they are
     // not readied with the small sheets, nor kept once shown.
-    for (const char* rare : {"Splash", "Home", "Panels", "Chest", "ChestLight"}) {
+    for (const char* rare : {"Splash", "Home", "Screens", "Panels", "Chest", "ChestLight"}) {
         const auto sheet = engine::SpriteSheet::Load(rare);
         ASSERT_TRUE(sheet) << rare;
         EXPECT_TRUE(sheet->sprites().front()->texture()->shownRarely()) << rare;
