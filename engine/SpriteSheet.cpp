@@ -181,10 +181,15 @@ std::shared_ptr<SpriteSheet> SpriteSheet::Load(const std::string& name, std::str
 
 void SpriteSheet::ClearCache() { Cache().clear(); }
 
-void SpriteSheet::SetShownRarely() const {
+std::shared_ptr<SpriteSheet> SpriteSheet::Loaded(const std::string& name) {
+    const auto it = Cache().find(name);
+    return it != Cache().end() ? it->second : nullptr;
+}
+
+void SpriteSheet::SetShownRarely(bool rarely) const {
     for (const SpritePtr& sprite : sprites_) {
         if (sprite->texture()) {
-            sprite->texture()->SetShownRarely(true);
+            sprite->texture()->SetShownRarely(rarely);
         }
     }
 }

@@ -148,7 +148,7 @@ bool GameBoard::GenerateGridCell() {
     if (!LoadLevel() || !BuildGridCells()) {
         return false;
     }
-    isGameEnd_ = false;
+    SetIsGameEnd(false);
     return true;
 }
 

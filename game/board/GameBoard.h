@@ -28,6 +28,7 @@
 #include "game/board/ComboFeedback.h"
 #include "game/board/EffectPool.h"
 #include "game/board/GameOverSequence.h"
+#include "game/board/MoveArt.h"
 #include "game/board/PieceSpawner.h"
 #include "game/board/PlacementMatcher.h"
 #include "game/model/Model.h"
@@ -239,7 +240,10 @@ private:
     void StartPlay();
     void EraseSavedGame();
     void RestorePlacedPiece(Pattern* piece, const PatternDataPreference& saved);
-    void SetIsGameEnd(bool value) { isGameEnd_ = value; }
+    void SetIsGameEnd(bool value) {
+        isGameEnd_ = value;
+        MoveArt::SetResting(value);
+    }
     void DestroyPattern(Pattern* pattern);
 
     std::vector<engine::SpritePtr> normalCellSprites_;

@@ -290,9 +290,9 @@ void SdlPainter::BeforeParticleUpload(const std::shared_ptr<Texture>& texture) {
     }
 }
 
-void SdlPainter::DropStale(std::uint64_t frame) {
+void SdlPainter::DropStale(std::uint64_t frame, const std::function<bool(const Texture&)>& onRenderer) {
     if (compositor_) {
-        compositor_->DropExpired();
+        compositor_->DropExpired(onRenderer);
     }
     for (auto it = prepared_.begin(); it != prepared_.end();) {
         if (frame - it->second.lastUsed > kStaleAfterFrames) {

@@ -57,8 +57,9 @@ public:
     // Clears the frame to the background and draws the list inside the clip box.
     void Paint(const DrawList& list, Color background, const SDL_Rect& clip, int outputWidth, int outputHeight,
                std::uint64_t frame);
-    // Forgets kept pictures not drawn for a while.
-    void DropStale(std::uint64_t frame);
+    // Forgets kept pictures not drawn for a while, and the compositor's copies of pictures
+    // `onRenderer` says are no longer uploaded.
+    void DropStale(std::uint64_t frame, const std::function<bool(const Texture&)>& onRenderer = {});
     // Called before a command's picture is first uploaded, while its pixels are still there.
     void BeforeUpload(const DrawCommand& command);
     // The same for a picture that particles will draw, uploaded before any of them is listed.

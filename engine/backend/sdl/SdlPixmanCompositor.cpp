@@ -222,7 +222,7 @@ bool SdlPixmanCompositor::Draw(const DrawCommand& command) {
     return true;
 }
 
-void SdlPixmanCompositor::DropExpired() { sprites_->DropExpired(); }
+void SdlPixmanCompositor::DropExpired(const std::function<bool(const Texture&)>& kept) { sprites_->DropExpired(kept); }
 
 std::size_t SdlPixmanCompositor::cachedBytes() const { return sprites_->bytes(); }
 
@@ -239,7 +239,7 @@ bool SdlPixmanCompositor::Begin(const SDL_Rect&) { return false; }
 void SdlPixmanCompositor::BeforeUpload(const DrawCommand&) {}
 void SdlPixmanCompositor::BeforeParticleUpload(const std::shared_ptr<Texture>&) {}
 bool SdlPixmanCompositor::Draw(const DrawCommand&) { return false; }
-void SdlPixmanCompositor::DropExpired() {}
+void SdlPixmanCompositor::DropExpired(const std::function<bool(const Texture&)>&) {}
 std::size_t SdlPixmanCompositor::cachedBytes() const { return 0; }
 
 }  // namespace engine

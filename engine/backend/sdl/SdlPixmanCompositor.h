@@ -21,6 +21,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_set>
 
@@ -55,7 +56,8 @@ public:
     void BeforeParticleUpload(const std::shared_ptr<Texture>& texture);
     // Composites the command over what is drawn so far; false when it is SDL's to draw.
     bool Draw(const DrawCommand& command);
-    void DropExpired();
+    // See SdlPremultipliedSprites::DropExpired.
+    void DropExpired(const std::function<bool(const Texture&)>& kept);
     std::size_t cachedBytes() const;
 
     // Which commands go through here: particles.

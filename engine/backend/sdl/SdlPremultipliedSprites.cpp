@@ -181,10 +181,11 @@ void SdlPremultipliedSprites::MakeRoom(std::size_t incoming) {
     }
 }
 
-void SdlPremultipliedSprites::DropExpired() {
+void SdlPremultipliedSprites::DropExpired(const std::function<bool(const Texture&)>& kept) {
     for (auto it = sheets_.begin(); it != sheets_.end();) {
         const auto next = std::next(it);
-        if (it->second.source.expired()) {
+        const std::shared_ptr<const Texture> source = it->second.source.lock();
+        if (source == nullptr || (kept && !kept(*source))) {
             ForgetSheet(it);
         }
         it = next;

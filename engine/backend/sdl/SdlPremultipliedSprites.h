@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -39,8 +40,10 @@ public:
     // The region of a kept texture multiplied by the colour (0xRRGGBB), premultiplied; null
     // when the texture is not kept or the region does not lie inside it.
     pixman_image* Image(const Texture& texture, const PixelBox& region, std::uint32_t rgb);
-    // Forgets the copies of textures that no longer exist.
-    void DropExpired();
+    // Forgets the copies of textures that no longer exist, or that `kept` says are no longer
+    // on the renderer (given back while the game has no use for them): the copy is taken
+    // again before the next upload.
+    void DropExpired(const std::function<bool(const Texture&)>& kept = {});
     std::size_t bytes() const { return bytes_; }
 
 private:

@@ -104,8 +104,8 @@ bool SdlSceneRenderer::Draw(const Scene& scene) {
     textures_->GiveBackHeldOnly(frame_);
     if (frame_ % kSweepEveryFrames == 0) {
         texts_->DropStale(frame_);
-        painter_->DropStale(frame_);
         textures_->DropUnused(frame_);
+        painter_->DropStale(frame_, [this](const Texture& texture) { return textures_->Uploaded(texture); });
     }
     const Settling settling = Settle();
     if (unchanged) {

@@ -93,7 +93,6 @@ const SdlPicture* SdlTextureCache::Reserve(const std::shared_ptr<Texture>& textu
     }
     Upload_& entry = EntryFor(texture);
     entry.lastUsed = frame;
-    entry.shownRarely = texture->shownRarely();
     return entry.failed ? nullptr : &entry.picture;
 }
 
@@ -167,11 +166,14 @@ void SdlTextureCache::GiveBack(Upload_& entry) {
 bool SdlTextureCache::EvictIdleBigUploads(std::uint64_t frame, std::uint64_t idleFrames, bool drawn) {
     bool evicted = false;
     for (auto& [id, entry] : uploads_) {
+        // Asked of the texture, not kept from its last listing: the game marks a sheet as
+        // shown rarely once it stops showing it (the effects, when the game has ended).
+        const std::shared_ptr<const Texture> source = entry.source.lock();
+        const bool rarely = source != nullptr && source->shownRarely();
         // A rarely shown picture goes by when it was last listed: only big ones are told
         // apart by what the layer holds.
-        const std::uint64_t last = drawn && !entry.shownRarely ? entry.lastDrawn : entry.lastUsed;
-        if (entry.picture.texture != nullptr && (Big(entry.picture) || entry.shownRarely) &&
-            frame > last + idleFrames) {
+        const std::uint64_t last = drawn && !rarely ? entry.lastDrawn : entry.lastUsed;
+        if (entry.picture.texture != nullptr && (Big(entry.picture) || rarely) && frame > last + idleFrames) {
             GiveBack(entry);
             evicted = true;
         }

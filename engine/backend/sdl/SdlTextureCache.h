@@ -89,7 +89,6 @@ private:
         std::uint64_t lastDrawn = 0;  // drawn, not just copied from a layer
         bool failed = false;
         bool uploadedBefore = false;
-        bool shownRarely = false;  // given back as a big one is
     };
 
     static std::uint64_t Pixels(const SdlPicture& picture) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/SpriteSheet.h"
 #include "engine/Time.h"
 #include "game/board/BoardFixture.h"
 #include "game/board/GameBoardTestAccess.h"
@@ -58,6 +59,17 @@ protected:
     }
 
     static bool Dimmed(Pattern* piece) { return piece->Cells().front()->SpriteRenderer()->color.a < 1.0F; }
+
+    // Whether the sheets only a move draws may be given back: each shown rarely.
+    static bool MoveArtResting() {
+        bool resting = true;
+        for (const char* name : {"Effects", "ClapText"}) {
+            const auto sheet = engine::SpriteSheet::Load(name);
+            EXPECT_TRUE(sheet != nullptr) << name;
+            resting = resting && sheet != nullptr && sheet->sprites().front()->texture()->shownRarely();
+        }
+        return resting;
+    }
     bool Hinted(int x, int y) { return At(x, y)->SpriteRenderer()->sprite == board->highlightEmptyGridCellSprite; }
 };
 
@@ -138,12 +150,14 @@ TEST_P(GameOverEndTest, TheSequenceGreysOutOffersTheSecondChanceAndEndsTheGame) 
         EXPECT_EQ(piece->Cells().front()->SpriteRenderer()->sprite, piece->Cells().front()->disabledSprite);
     }
     EXPECT_FALSE(board->IsGameEnd());
+    EXPECT_FALSE(MoveArtResting()) << "a second chance clears cells with the effects";
     const float shown = engine::Time::Now();
     if (GetParam().closeEarly) {
         Frames(10);
         board->OnDismissPlayAdForRechance();
     }
     ASSERT_TRUE(FramesUntil([&] { return board->IsGameEnd(); }));
+    EXPECT_TRUE(MoveArtResting()) << "no move can come until the next game";
     const float offered = engine::Time::Now() - shown;
     EXPECT_FALSE(board->rechance->activeSelf());
     if (GetParam().closeEarly) {
@@ -168,6 +182,7 @@ TEST_P(GameOverEndTest, TheSequenceGreysOutOffersTheSecondChanceAndEndsTheGame) 
     backend.InjectMouseDown({10.0F, 10.0F});
     Frames(2);
     EXPECT_FALSE(board->IsGameEnd());
+    EXPECT_FALSE(MoveArtResting());
     EXPECT_EQ(board->SpawnPatterns().size(), 3U);
     EXPECT_EQ(PreferenceManager::CurrentScore(), 0);
     for (GridCell* cell : board->GridCells()) {

@@ -27,6 +27,7 @@
 #include "engine/backend/sdl/SdlPixmanCompositor.h"
 #include "engine/backend/sdl/SdlPremultipliedSprites.h"
 #include "engine/backend/sdl/SdlSceneRenderer.h"
+#include "engine/backend/sdl/SdlTextureCache.h"
 
 namespace {
 
@@ -249,6 +250,16 @@ TEST_F(SdlPixmanCompositorTest, ASheetUploadedWithoutItsCopyComesBackThroughADec
     ASSERT_TRUE(releasing.scene->Draw(scene));
     EXPECT_GT(releasing.scene->compositorBytes(), 0U);
     EXPECT_FALSE(file->holdsPixels()) << "the pixels go again once the copy is taken";
+
+    // Given back once off the screen and shown rarely (the effects when the game has ended),
+    // the sheet takes its copy with it.
+    sprite->gameObject().SetActive(false);
+    burst->gameObject().SetActive(false);
+    file->SetShownRarely(true);
+    for (std::uint64_t frame = 0; frame <= engine::SdlTextureCache::kEvictAfterFrames + 120; ++frame) {
+        releasing.scene->Draw(scene);
+    }
+    EXPECT_EQ(releasing.scene->compositorBytes(), 0U);
 }
 
 TEST(SdlPremultipliedSpritesTest, TintedCopiesStayWithinTheirBoundAndGoWithTheirTexture) {

@@ -213,6 +213,22 @@ TEST_F(SdlSceneRendererTest, ASmallPictureShownRarelyGoesLikeABigOneAndIsNotRead
     EXPECT_EQ(window.Pixels(), FreshPixels());
 }
 
+TEST_F(SdlSceneRendererTest, APictureMarkedShownRarelyOnlyOnceItStoppedShowingGoesToo) {
+    // The effects, once the game has ended: marked after they were last on screen.
+    Target window(/*releasePixels=*/true);
+    AddRow(2, 0);
+    engine::SpriteRenderer* effect = AddSheetSprite(0, 1, 1.0F);
+    ASSERT_TRUE(window.scene->Draw(scene));
+    ASSERT_EQ(window.scene->uploadedTextureCount(), 2U);
+    effect->gameObject().SetActive(false);
+    ASSERT_TRUE(window.scene->Draw(scene));
+    effect->sprite->texture()->SetShownRarely(true);
+    for (std::uint64_t frame = 0; frame <= engine::SdlTextureCache::kEvictAfterFrames + 60; ++frame) {
+        window.scene->Draw(scene);
+    }
+    EXPECT_EQ(window.scene->uploadedTextureCount(), 1U);
+}
+
 TEST_F(SdlSceneRendererTest, ABigBackdropTheLayerHoldsIsGivenBackAndComesBackWhenTheLayerIsRedrawn) {
     const fs::path backdropFile = WriteBigSheet("backdrop", 200);
     const fs::path headerFile = WriteBigSheet("header", 60);
