@@ -119,11 +119,21 @@ void SdlPainter::KeepLayers(const DrawList& list, Color background, const SDL_Re
         if (base_.count() == 0) {
             RedrawBase(list, runMin_, background, clip, width, height, draw);
         } else if (runMin_ > top_.count() && runMin_ > base_.count()) {
-            const bool built = top_.count() > 0
-                                   ? top_.Extend(list, runMin_, clip, draw)
-                                   : top_.Rebuild(list, runMin_, background, clip, width, height, &base_, draw);
-            if (!built) {
+            if (ShadeSettled(list, clip, width, height)) {
+                // A shade over the whole view (the dim behind a card) settled: a top would
+                // copy all of the base beneath it, so the base takes the shade and what
+                // settled with it instead. When the card goes, the base is drawn again once.
                 top_.Drop();
+                if (!base_.Extend(list, runMin_, clip, draw)) {
+                    base_.Drop();
+                }
+            } else {
+                const bool built = top_.count() > 0
+                                       ? top_.Extend(list, runMin_, clip, draw)
+                                       : top_.Rebuild(list, runMin_, background, clip, width, height, &base_, draw);
+                if (!built) {
+                    top_.Drop();
+                }
             }
         }
         runFrames_ = 0;  // and look again from here
@@ -139,6 +149,20 @@ bool SdlPainter::BigTopWaits(const DrawList& list, int width, int height) const 
     }
     const PixelBox reach = SdlLayer::ReachOf(list, base_.count(), runMin_, width, height);
     return kBigTopShare * reach.w * reach.h >= static_cast<long long>(width) * static_cast<long long>(height);
+}
+
+bool SdlPainter::ShadeSettled(const DrawList& list, const SDL_Rect& clip, int width, int height) const {
+    for (std::size_t i = base_.count(); i < runMin_; ++i) {
+        if (list[i].op != DrawCommand::Op::Fill || list[i].tint.a <= 0.0F) {
+            continue;
+        }
+        const PixelBox reach = SdlLayer::ReachOf(list, i, i + 1, width, height);
+        if (reach.x <= clip.x && reach.y <= clip.y && reach.x + reach.w >= clip.x + clip.w &&
+            reach.y + reach.h >= clip.y + clip.h) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void SdlPainter::RedrawBase(const DrawList& list, std::size_t count, Color background, const SDL_Rect& clip, int width,

@@ -8,6 +8,8 @@
 // base that the commands settled since can touch, with them drawn over it. Cells that come
 // and go sit in the top, so a change among them costs a copy of the board's part of the
 // base, not a redraw of the whole board; and the top takes the memory of that part only.
+// A shade over the whole view (a card's dim) goes into the base instead: a top for it would
+// be a second copy of the whole screen.
 #pragma once
 
 #include <algorithm>
@@ -114,6 +116,8 @@ private:
     void KeepLayers(const DrawList& list, Color background, const SDL_Rect& clip, int width, int height);
     // Whether a new top over the commands from the base up to runMin_ is big and still waits.
     bool BigTopWaits(const DrawList& list, int width, int height) const;
+    // Whether a fill over the whole clip box is among the commands from the base up to runMin_.
+    bool ShadeSettled(const DrawList& list, const SDL_Rect& clip, int width, int height) const;
     void RedrawBase(const DrawList& list, std::size_t count, Color background, const SDL_Rect& clip, int width,
                     int height, const SdlLayer::Drawer& draw);
 

@@ -293,4 +293,34 @@ TEST(SdlPainterTest, ATopOverMuchOfTheScreenWaitsLongerBeforeItIsBuilt) {
     EXPECT_GE(wide, small + engine::SdlPainter::kBigTopAfterFrames - engine::SdlPainter::kLayerAfterFrames);
 }
 
+TEST(SdlPainterTest, AShadeOverTheWholeScreenSettlesIntoTheBaseAndTheBaseComesBackWhenItGoes) {
+    // A card over the dimmed board: a top under it would copy the whole screen again.
+    const SDL_Rect screen{0, 0, kWidth, kHeight};
+    Canvas layered;
+    int step = 0;
+    auto settle = [&](const std::vector<Step>& steps) {
+        const auto mover = [](int frame) { return Soft(5.0F + static_cast<float>(frame % 8), 5.0F, 10.0F, 10.0F); };
+        for (int frame = 0; frame < 3 * engine::SdlPainter::kBigTopAfterFrames; ++frame) {
+            layered.Paint(Joined(steps, {mover(step++)}), screen);
+        }
+        Canvas fresh;
+        fresh.Paint(Joined(steps, {mover(step - 1)}), screen);
+        return Difference(layered.Pixels(), fresh.Pixels());
+    };
+    const std::vector<Step> cells = Joined(Bottom(), {Soft(60.0F, 100.0F, 20.0F, 20.0F)});
+    ASSERT_EQ(settle(cells), "");
+    const std::vector<Step> card =
+        Joined(cells, {Fill(0.0F, 0.0F, kWidth, kHeight, {0.0F, 0.0F, 0.1F, 0.6F}), Soft(30.0F, 80.0F, 120.0F, 160.0F),
+                       Opaque(70.0F, 200.0F, 40.0F, 20.0F)});
+    EXPECT_EQ(settle(card), "");
+    EXPECT_EQ(layered.painter->layerCommands(), card.size());
+    EXPECT_EQ(layered.painter->layerBytes(), kScreenBytes) << "one copy of the screen";
+    const std::uint64_t redraws = layered.painter->layerRedraws();
+    EXPECT_EQ(settle(cells), "") << "the card gone";
+    EXPECT_EQ(layered.painter->layerRedraws(), redraws + 1);
+    // A fill over only part of the screen is a top's, as before.
+    EXPECT_EQ(settle(Joined(cells, {Fill(20.0F, 20.0F, 60.0F, 60.0F, {0.0F, 0.0F, 0.1F, 0.6F})})), "");
+    EXPECT_GT(layered.painter->layerBytes(), kScreenBytes);
+}
+
 }  // namespace
