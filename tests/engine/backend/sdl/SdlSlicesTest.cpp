@@ -119,6 +119,14 @@ std::shared_ptr<engine::Texture> Art(int width, int stripFrom) {
 
 class SlicedImageTest : public SdlSceneRendererTest {
 protected:
+    // The art's ends with four of the alike columns between them, drawn sliced.
+    static engine::SpritePtr Strip() {
+        constexpr int kStrip = 2 * kEnd + 4;
+        return std::make_shared<engine::Sprite>(
+            "Strip", Art(kStrip, kEnd + 2), engine::PixelRect{0, 0, kStrip, kArtHeight}, engine::Vector2{0.5F, 0.5F},
+            32.0F, engine::PixelBorder{kEnd, 0, kEnd, 0});
+    }
+
     engine::UIImage* AddImage(engine::SpritePtr sprite, engine::UIImage::Type type, float scale) {
         if (canvas_ == nullptr) {
             canvas_ = scene.CreateGameObject("Canvas");
@@ -139,11 +147,7 @@ private:
 };
 
 TEST_F(SlicedImageTest, AtItsOwnSizeASlicedStripLooksLikeTheFullArt) {
-    constexpr int kStrip = 2 * kEnd + 4;
-    const auto strip =
-        std::make_shared<engine::Sprite>("Strip", Art(kStrip, kEnd + 2), engine::PixelRect{0, 0, kStrip, kArtHeight},
-                                         engine::Vector2{0.5F, 0.5F}, 32.0F, engine::PixelBorder{kEnd, 0, kEnd, 0});
-    engine::UIImage* sliced = AddImage(strip, engine::UIImage::Type::Sliced, 1.0F);
+    engine::UIImage* sliced = AddImage(Strip(), engine::UIImage::Type::Sliced, 1.0F);
     ASSERT_TRUE(target.scene->Draw(scene));
     const std::vector<std::uint32_t> fromStrip = target.Pixels();
 
@@ -156,11 +160,7 @@ TEST_F(SlicedImageTest, AtItsOwnSizeASlicedStripLooksLikeTheFullArt) {
 }
 
 TEST_F(SlicedImageTest, ScaledOrInTheMiddleOfAScaleTheEndsKeepTheirShapeAndNoSeamShows) {
-    constexpr int kStrip = 2 * kEnd + 4;
-    const auto strip =
-        std::make_shared<engine::Sprite>("Strip", Art(kStrip, kEnd + 2), engine::PixelRect{0, 0, kStrip, kArtHeight},
-                                         engine::Vector2{0.5F, 0.5F}, 32.0F, engine::PixelBorder{kEnd, 0, kEnd, 0});
-    engine::UIImage* image = AddImage(strip, engine::UIImage::Type::Sliced, 1.0F);
+    engine::UIImage* image = AddImage(Strip(), engine::UIImage::Type::Sliced, 1.0F);
     ASSERT_TRUE(target.scene->Draw(scene));
     const std::uint32_t background = target.Pixels()[0];
     for (const float scale : {0.63F, 1.37F, 2.11F}) {
