@@ -4,6 +4,9 @@
 
 #include "engine/Debug.h"
 #include "game/board/GameBoard.h"
+#include "game/ui/GameOver.h"
+#include "game/ui/GamePause.h"
+#include "game/ui/UIManager.h"
 
 namespace app {
 
@@ -15,7 +18,15 @@ Script::Action ParseRestart(const Script::Arguments& arguments, std::string* err
     }
     return [](Script& script) {
         if (game::GameBoard* board = game::GameBoard::Instance(); board != nullptr) {
-            board->OnRestart();
+            // As the screen that shows does it, so that screen closes too.
+            game::UIManager* ui = board->UIManager;
+            if (ui != nullptr && ui->gameOver != nullptr && ui->gameOver->IsShow()) {
+                ui->gameOver->OnRestart();
+            } else if (ui != nullptr && ui->gamePause != nullptr && ui->gamePause->IsShow()) {
+                ui->gamePause->OnRestart();
+            } else {
+                board->OnRestart();
+            }
         } else {
             engine::Debug::LogWarning(script.Where() + ": restart skipped: there is no board");
         }

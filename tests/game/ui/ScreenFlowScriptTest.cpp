@@ -64,6 +64,21 @@ TEST_F(ScreenFlowScriptTest, PauseSoundOffResumePlayToTheEndShareAndRestart) {
     engine::Clipboard::SetText("");
 }
 
+TEST_F(ScreenFlowScriptTest, RestartClosesTheScreenThatShows) {
+    UIManager* ui = board_->UIManager;
+    ASSERT_NE(ui, nullptr);
+    ASSERT_TRUE(Run("autoplay 300\n", 60000));
+    ASSERT_TRUE(ui->gameOver->IsShow());
+    ASSERT_TRUE(Run("restart\nwait 0.5s\n", 2000));
+    EXPECT_FALSE(ui->gameOver->IsShow()) << "the card went with the old game";
+    EXPECT_FALSE(board_->IsGameEnd());
+
+    ASSERT_TRUE(Run("button MenuButton\nwait 0.5s\nrestart\nwait 0.5s\n", 2000));
+    EXPECT_EQ(PreferenceManager::CurrentScore(), 0);
+    EXPECT_FALSE(ui->gamePause->IsShow());
+    EXPECT_FALSE(board_->IsEventPause());
+}
+
 TEST_F(ScreenFlowScriptTest, AutoplayLinesThatDoNotReadSayWhy) {
     app::Script script;
     AddSceneCommands(script);
