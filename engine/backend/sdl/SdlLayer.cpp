@@ -70,6 +70,14 @@ std::uint32_t SdlLayer::LayerFormat() const {
 
 SdlLayer::~SdlLayer() { SDL_DestroyTexture(texture_); }
 
+void SdlLayer::Release() {
+    list_.clear();
+    SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+    textureWidth_ = 0;
+    textureHeight_ = 0;
+}
+
 std::size_t SdlLayer::bytes() const {
     return texture_ != nullptr ? static_cast<std::size_t>(textureWidth_) * static_cast<std::size_t>(textureHeight_) * 4U
                                : 0U;

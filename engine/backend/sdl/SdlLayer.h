@@ -39,6 +39,8 @@ public:
     // How many of the held commands the list still begins with.
     std::size_t SharedWith(const DrawList& list) const { return CommonPrefix(list_, list); }
     void Drop() { list_.clear(); }
+    // Drops the commands and lets the texture go too, when no layer of its size will follow.
+    void Release();
     // The memory the layer's texture takes.
     std::size_t bytes() const;
 

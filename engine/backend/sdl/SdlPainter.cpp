@@ -123,7 +123,8 @@ void SdlPainter::KeepLayers(const DrawList& list, Color background, const SDL_Re
                 // A shade over the whole view (the dim behind a card) settled: a top would
                 // copy all of the base beneath it, so the base takes the shade and what
                 // settled with it instead. When the card goes, the base is drawn again once.
-                top_.Drop();
+                // The top's texture goes first: what settles over the card is far smaller.
+                top_.Release();
                 if (!base_.Extend(list, runMin_, clip, draw)) {
                     base_.Drop();
                 }

@@ -308,13 +308,15 @@ TEST(SdlPainterTest, AShadeOverTheWholeScreenSettlesIntoTheBaseAndTheBaseComesBa
         return Difference(layered.Pixels(), fresh.Pixels());
     };
     const std::vector<Step> cells = Joined(Bottom(), {Soft(60.0F, 100.0F, 20.0F, 20.0F)});
+    ASSERT_EQ(settle(Bottom()), "");
     ASSERT_EQ(settle(cells), "");
+    ASSERT_GT(layered.painter->layerBytes(), kScreenBytes) << "the cell in a top";
     const std::vector<Step> card =
         Joined(cells, {Fill(0.0F, 0.0F, kWidth, kHeight, {0.0F, 0.0F, 0.1F, 0.6F}), Soft(30.0F, 80.0F, 120.0F, 160.0F),
                        Opaque(70.0F, 200.0F, 40.0F, 20.0F)});
     EXPECT_EQ(settle(card), "");
     EXPECT_EQ(layered.painter->layerCommands(), card.size());
-    EXPECT_EQ(layered.painter->layerBytes(), kScreenBytes) << "one copy of the screen";
+    EXPECT_EQ(layered.painter->layerBytes(), kScreenBytes) << "one copy of the screen, the top's texture gone";
     const std::uint64_t redraws = layered.painter->layerRedraws();
     EXPECT_EQ(settle(cells), "") << "the card gone";
     EXPECT_EQ(layered.painter->layerRedraws(), redraws + 1);
