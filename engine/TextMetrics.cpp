@@ -17,7 +17,7 @@ namespace {
 constexpr float kEstimatedAdvancePerEm = 0.6F;
 constexpr float kEstimatedLinePerEm = 1.17F;
 constexpr int kMaxMeasuredSize = 512;
-constexpr std::size_t kMaxOpenFonts = 8;
+constexpr std::size_t kMaxOpenFonts = 4;
 
 // Fonts opened for measuring only, by bold and whole pixel size. TTF_Init is counted, so
 // this keeps the library alive for itself whatever the renderer does with its own count.

@@ -28,7 +28,7 @@ namespace engine {
 
 class SdlTextCache {
 public:
-    static constexpr std::size_t kMaxOpenFonts = 8;
+    static constexpr std::size_t kMaxOpenFonts = 4;
     // A text's size must hold this long before an atlas is built for it: a score counting up
     // on a card that scales in passes several sizes, each for a frame or two near the turn of
     // the animation, and an atlas for each would be kept for nothing.
