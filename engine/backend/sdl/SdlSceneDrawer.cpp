@@ -422,16 +422,22 @@ void SdlSceneDrawer::ListUIText(const UIText& element) {
     const Vector3 relative = ScaleOnCanvas(element, canvas);
     const Vector2 center = ReferenceToSdl(element.ReferenceCenter());
     const Vector2 box = element.ReferenceSize() * scale;
-    const float pixelSize = element.fontSize * scale * std::fabs(relative.y);
+    // A card that scales in scales its texts: as with a label, each is rendered once and
+    // drawn scaled while its scale changes, and rendered again once the scale holds.
+    const float relativeScale = std::fabs(relative.y);
+    const float rendered = RenderScale(&element, relativeScale);
+    const float drawScale = rendered > 0.0F ? relativeScale / rendered : 0.0F;
+    const float pixelSize = element.fontSize * scale * rendered;
     const Color color = Multiply(element.color, element.tint());
     const float anchorX = AlignFactor(element.alignment);
     DeferText({&element,
-               {element.text, pixelSize, static_cast<int>(box.x), element.bold, element.alignment, color,
-                element.outlineColor},
+               {element.text, pixelSize, static_cast<int>(drawScale > 0.0F ? box.x / drawScale : box.x), element.bold,
+                element.alignment, color, element.outlineColor},
                {center.x + (anchorX - 0.5F) * box.x, center.y},
                anchorX,
                -TurnOnCanvas(element, canvas),
-               color.a});
+               color.a,
+               drawScale});
 }
 
 }  // namespace engine

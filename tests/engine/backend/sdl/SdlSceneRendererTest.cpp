@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/Canvas.h"
 #include "engine/ParticleSystem.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TextLabel.h"
+#include "engine/UIText.h"
 #include "engine/backend/sdl/SdlTextCache.h"
 #include "tests/engine/backend/sdl/SdlSceneRendererFixture.h"
 
@@ -167,6 +169,36 @@ TEST_F(SdlSceneRendererTest, ADigitTextGrowingInSizeKeepsNoAtlasPerSize) {
     popup->text = "+48";
     ASSERT_TRUE(target.scene->Draw(scene));
     EXPECT_EQ(target.scene->textAtlasCount(), 1U);
+}
+
+TEST_F(SdlSceneRendererTest, TheTextsOfACardThatScalesInAreRenderedOnceAndAgainWhenItHolds) {
+    // A game-over card: its captions scale with it, a new pixel size every frame.
+    engine::GameObject* canvas = scene.CreateGameObject("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    engine::GameObject* card = scene.CreateGameObject("Card", &canvas->transform());
+    for (const char* caption : {"SCORE", "BEST", "PLAY AGAIN"}) {
+        auto* text = scene.CreateGameObject(caption, &card->transform())->AddComponent<engine::UIText>();
+        text->text = caption;
+        text->size = {600.0F, 80.0F};
+        text->outlineColor = Color::Black();
+    }
+    ASSERT_TRUE(target.scene->Draw(scene));
+    const std::uint64_t rendered = target.scene->renderedTexts();
+    for (int frame = 1; frame <= 20; ++frame) {
+        const float scale = 0.5F + 0.03F * static_cast<float>(frame);
+        card->transform().SetLocalScale({scale, scale, 1.0F});
+        ASSERT_TRUE(target.scene->Draw(scene));
+    }
+    EXPECT_EQ(target.scene->renderedTexts(), rendered) << "drawn scaled while the card grows";
+    EXPECT_LE(target.scene->openFontCount(), 2U) << "one size, its face and its outline";
+    ASSERT_TRUE(target.scene->Draw(scene));
+    EXPECT_EQ(target.scene->renderedTexts(), rendered + 3) << "each once more at the size it holds";
+    // As a renderer shows the card that has held at this scale from its second frame on.
+    Target fresh;
+    fresh.scene->Draw(scene);
+    fresh.scene->Invalidate();
+    fresh.scene->Draw(scene);
+    EXPECT_EQ(target.Pixels(), fresh.Pixels());
 }
 
 TEST_F(SdlSceneRendererTest, AScoreCountingOnACardThatScalesInGetsOneAtlasOnceTheCardHolds) {
