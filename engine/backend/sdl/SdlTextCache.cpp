@@ -140,11 +140,6 @@ const SdlTextCache::Text* SdlTextCache::TextFor(const void* owner, const Request
     entry.lastUsed = frame;
     if (entry.style == style && entry.wrapWidth == request.wrapWidth && entry.align == align &&
         entry.text == request.text) {
-        // The atlas of a style lives as long as a text of that style is shown, whether set
-        // from it or waiting, rendered whole, for its next change.
-        if (const auto atlas = atlases_.find(style); atlas != atlases_.end()) {
-            atlas->second.lastUsed = frame;
-        }
         return entry.shown.pieces.empty() ? nullptr : &entry.shown;
     }
     // A text that changes at a size it has held for a while (a counting score) is set from an
@@ -214,7 +209,7 @@ bool SdlTextCache::RenderWhole(Entry& entry, const Request& request) {
 }
 
 bool SdlTextCache::SetFromAtlas(Entry& entry) {
-    Atlas* atlas = AtlasFor(entry.style, frame_);
+    Atlas* atlas = AtlasFor(entry.style);
     if (atlas == nullptr) {
         return false;
     }
@@ -237,13 +232,11 @@ bool SdlTextCache::SetFromAtlas(Entry& entry) {
     return true;
 }
 
-SdlTextCache::Atlas* SdlTextCache::AtlasFor(const Style& style, std::uint64_t frame) {
+SdlTextCache::Atlas* SdlTextCache::AtlasFor(const Style& style) {
     if (const auto it = atlases_.find(style); it != atlases_.end()) {
-        it->second.lastUsed = frame;
         return it->second.picture.texture != nullptr ? &it->second : nullptr;
     }
     Atlas& atlas = atlases_[style];
-    atlas.lastUsed = frame;
     if (!BuildAtlas(style, atlas)) {
         SDL_DestroyTexture(atlas.picture.texture);
         atlases_.erase(style);
@@ -305,9 +298,10 @@ bool SdlTextCache::BuildAtlas(const Style& style, Atlas& atlas) {
 }
 
 bool SdlTextCache::BuildAtlasAhead(std::uint64_t frame) {
+    frame_ = frame;  // the fonts it opens were used now
     for (const auto& [owner, entry] : texts_) {
         if (entry.picture.texture != nullptr && FromAtlasCharacters(entry.text) && !atlases_.contains(entry.style)) {
-            return AtlasFor(entry.style, frame) != nullptr;
+            return AtlasFor(entry.style) != nullptr;
         }
     }
     return false;
@@ -332,15 +326,15 @@ void SdlTextCache::DropStale(std::uint64_t frame) {
         TTF_CloseFont(open.second.font);
         return true;
     });
-    // An atlas no shown text has had the style of for a while goes: every text set from it
-    // marked it when drawn, so those texts went above. Beyond that, only the least used go
-    // once there are too many.
-    std::erase_if(atlases_, [frame](auto& atlas) {
-        if (frame - atlas.second.lastUsed <= kStaleAfterFrames) {
-            return false;
+    // An atlas lives as long as a text of its style is kept, whether set from it or waiting,
+    // rendered whole, for its next change: with the last of them, gone above, it goes too.
+    std::erase_if(atlases_, [this](auto& atlas) {
+        const bool styleKept = std::any_of(texts_.begin(), texts_.end(),
+                                           [&atlas](const auto& text) { return text.second.style == atlas.first; });
+        if (!styleKept) {
+            SDL_DestroyTexture(atlas.second.picture.texture);
         }
-        SDL_DestroyTexture(atlas.second.picture.texture);
-        return true;
+        return !styleKept;
     });
 }
 

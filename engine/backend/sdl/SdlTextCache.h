@@ -110,12 +110,11 @@ private:
         SdlPicture picture;
         std::unordered_map<char, Glyph> glyphs;
         int lineHeight = 0;
-        std::uint64_t lastUsed = 0;
     };
 
     bool RenderWhole(Entry& entry, const Request& request);
     bool SetFromAtlas(Entry& entry);
-    Atlas* AtlasFor(const Style& style, std::uint64_t frame);
+    Atlas* AtlasFor(const Style& style);
     bool BuildAtlas(const Style& style, Atlas& atlas);
     _TTF_Font* FontFor(bool bold, int pixelSize, int outline, std::uint64_t frame);
     void CloseLeastUsedFont();

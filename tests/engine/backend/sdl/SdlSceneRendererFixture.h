@@ -171,10 +171,12 @@ protected:
         }
     }
 
-    // Frames of the scene as it stands, drawn or left as they come.
-    void ShowFor(std::uint64_t frames) {
+    // Frames of the scene as it stands, drawn or left as they come, on the fixture's target
+    // or on another.
+    void ShowFor(std::uint64_t frames) { ShowFor(target, frames); }
+    void ShowFor(Target& on, std::uint64_t frames) {
         for (std::uint64_t i = 0; i < frames; ++i) {
-            target.scene->Draw(scene);
+            on.scene->Draw(scene);
         }
     }
 

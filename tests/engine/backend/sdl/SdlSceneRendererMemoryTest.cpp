@@ -178,9 +178,7 @@ TEST_F(SdlSceneRendererTest, ABigPictureNotDrawnForAWhileIsGivenBackAndDrawsTheS
     EXPECT_FALSE(texture->holdsPixels()) << "the renderer's copy is the one kept";
 
     big->gameObject().SetActive(false);
-    for (std::uint64_t frame = 0; frame <= engine::SdlTextureCache::kEvictAfterFrames + 60; ++frame) {
-        window.scene->Draw(scene);
-    }
+    ShowFor(window, engine::SdlTextureCache::kEvictAfterFrames + 61);
     EXPECT_EQ(window.scene->uploadedTextureCount(), 1U) << "the small picture of the row, still drawn, stays";
 
     big->gameObject().SetActive(true);
@@ -201,9 +199,7 @@ TEST_F(SdlSceneRendererTest, ASmallPictureShownRarelyGoesLikeABigOneAndIsNotRead
     ASSERT_EQ(window.scene->uploadedTextureCount(), 2U);
 
     chest->gameObject().SetActive(false);
-    for (std::uint64_t frame = 0; frame <= engine::SdlTextureCache::kEvictAfterFrames + 60; ++frame) {
-        window.scene->Draw(scene);
-    }
+    ShowFor(window, engine::SdlTextureCache::kEvictAfterFrames + 61);
     engine::TextureDecodeQueue::WaitIdle();
     EXPECT_EQ(window.scene->uploadedTextureCount(), 1U) << "given back, though small";
     EXPECT_EQ(texture->decodeCount(), 1) << "and not readied again by the frames with nothing to draw";
@@ -223,9 +219,7 @@ TEST_F(SdlSceneRendererTest, APictureMarkedShownRarelyOnlyOnceItStoppedShowingGo
     effect->gameObject().SetActive(false);
     ASSERT_TRUE(window.scene->Draw(scene));
     effect->sprite->texture()->SetShownRarely(true);
-    for (std::uint64_t frame = 0; frame <= engine::SdlTextureCache::kEvictAfterFrames + 60; ++frame) {
-        window.scene->Draw(scene);
-    }
+    ShowFor(window, engine::SdlTextureCache::kEvictAfterFrames + 61);
     EXPECT_EQ(window.scene->uploadedTextureCount(), 1U);
 }
 

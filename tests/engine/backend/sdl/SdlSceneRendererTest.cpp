@@ -236,9 +236,7 @@ TEST_F(SdlSceneRendererTest, FontsCloseOnceTheirTextsStopChangingAndOpenAgainFor
     const std::vector<std::uint32_t> settled = target.Pixels();
 
     // Shown unchanged for a while: the pictures stay, the fonts go.
-    for (int frame = 0; frame < 240; ++frame) {
-        target.scene->Draw(scene);
-    }
+    ShowFor(240);
     EXPECT_EQ(target.scene->openFontCount(), 0U);
     EXPECT_EQ(target.scene->cachedTextCount(), 2U);
     EXPECT_EQ(target.Pixels(), settled);
