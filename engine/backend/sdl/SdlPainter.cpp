@@ -37,27 +37,50 @@ SdlPainter::SdlPainter(SDL_Renderer* renderer, bool software)
 }
 
 SdlPainter::~SdlPainter() {
-    for (auto& [owner, prepared] : prepared_) {
+    for (auto& [key, prepared] : prepared_) {
         SDL_DestroyTexture(prepared.result.texture);
     }
 }
 
-void SdlPainter::Forget(Prepared& entry) {
-    if (entry.result.texture != nullptr) {
-        preparedBytes_ -= PictureBytes(entry.result.width, entry.result.height);
-        SDL_DestroyTexture(entry.result.texture);
-        entry.result = {};
+std::size_t SdlPainter::PreparedKeyHash::operator()(const PreparedKey& key) const {
+    std::size_t hash = std::hash<std::uint64_t>{}(key.serial);
+    const auto mix = [&hash](std::size_t value) {
+        hash ^= value + 0x9e3779b97f4a7c15ULL + (hash << 6U) + (hash >> 2U);
+    };
+    for (const int value : {key.source.x, key.source.y, key.source.w, key.source.h, key.width, key.height}) {
+        mix(std::hash<int>{}(value));
     }
+    for (const float value : {key.pivotX, key.pivotY, key.angle}) {
+        mix(std::hash<float>{}(value));
+    }
+    mix((key.flipX ? 1U : 0U) | (key.flipY ? 2U : 0U));
+    return hash;
+}
+
+void SdlPainter::LeavePrepared(OwnerDraw& owner) {
+    if (!owner.user) {
+        return;
+    }
+    owner.user = false;
+    const auto found = prepared_.find(owner.key);
+    if (found == prepared_.end() || --found->second.users > 0) {
+        return;
+    }
+    preparedBytes_ -= PictureBytes(found->second.result.width, found->second.result.height);
+    SDL_DestroyTexture(found->second.result.texture);
+    prepared_.erase(found);
 }
 
 void SdlPainter::DropTargets() {
     base_.Drop();
     top_.Drop();
     runFrames_ = 0;
-    for (auto& [owner, prepared] : prepared_) {
-        Forget(prepared);
+    for (auto& [key, prepared] : prepared_) {
+        SDL_DestroyTexture(prepared.result.texture);
     }
     prepared_.clear();
+    owners_.clear();
+    preparedBytes_ = 0;
 }
 
 std::size_t SdlPainter::HeldCommands(const DrawList& list, Color background, int width, int height) const {
@@ -214,16 +237,38 @@ const SdlPainter::Prepared* SdlPainter::PreparedFor(const DrawCommand& command, 
                           quad.pivotX,    quad.pivotY,
                           quad.angle,     quad.flipX,
                           quad.flipY};
-    Prepared& entry = prepared_[command.owner];
-    entry.lastUsed = frame_;
-    if (!(entry.key == key)) {
-        // Changed since the last frame (or new): likely animating, so drawn directly.
-        Forget(entry);
-        entry = Prepared{key, {}, 0, 0, 0, 0, frame_};
-        return nullptr;
+    const auto [at, isNew] = owners_.try_emplace(command.owner);
+    OwnerDraw& owner = at->second;
+    owner.lastUsed = frame_;
+    if (isNew || !(owner.key == key)) {
+        // Changed since the last frame (or new): likely animating, so drawn directly, unless
+        // another owner already draws it this way (a cell taking a gem the board shows).
+        LeavePrepared(owner);
+        owner.key = key;
+        const auto found = prepared_.find(key);
+        if (found == prepared_.end()) {
+            return nullptr;
+        }
+        owner.user = true;
+        ++found->second.users;
+        return &found->second;
     }
-    if (entry.result.texture != nullptr) {
-        return &entry;
+    if (owner.user) {
+        return &prepared_.at(key);
+    }
+    Prepared* made = MakePrepared(command, source, key);
+    if (made != nullptr) {
+        owner.user = true;
+        ++made->users;
+    }
+    return made;
+}
+
+SdlPainter::Prepared* SdlPainter::MakePrepared(const DrawCommand& command, const SDL_Rect& source,
+                                               const PreparedKey& key) {
+    const Quad& quad = command.quad;
+    if (const auto found = prepared_.find(key); found != prepared_.end()) {
+        return &found->second;
     }
     // The box the turned picture needs around its turning point, which stays inside it.
     const Box2 turned =
@@ -245,17 +290,18 @@ const SdlPainter::Prepared* SdlPainter::PreparedFor(const DrawCommand& command, 
     if (target == nullptr) {
         return nullptr;
     }
-    entry.result.texture = target;
     preparedBytes_ += bytes;
-    entry.result.serial = SdlPicture::NextSerial();
-    entry.result.width = boxWidth;
-    entry.result.height = boxHeight;
-    entry.result.opaque = quad.angle == 0.0F;  // only scaled: no empty corners
-    entry.width = static_cast<float>(boxWidth);
-    entry.height = static_cast<float>(boxHeight);
-    entry.pivotX = -minX;
-    entry.pivotY = -minY;
-    return &entry;
+    Prepared& made = prepared_[key];
+    made.result.texture = target;
+    made.result.serial = SdlPicture::NextSerial();
+    made.result.width = boxWidth;
+    made.result.height = boxHeight;
+    made.result.opaque = quad.angle == 0.0F;  // only scaled: no empty corners
+    made.width = static_cast<float>(boxWidth);
+    made.height = static_cast<float>(boxHeight);
+    made.pivotX = -minX;
+    made.pivotY = -minY;
+    return &made;
 }
 
 SDL_Texture* SdlPainter::DrawIntoTexture(const SdlPicture& picture, const SDL_Rect& region, const Quad& placement,
@@ -319,10 +365,10 @@ void SdlPainter::DropStale(std::uint64_t frame, const std::function<bool(const T
     if (compositor_) {
         compositor_->DropExpired(onRenderer);
     }
-    for (auto it = prepared_.begin(); it != prepared_.end();) {
+    for (auto it = owners_.begin(); it != owners_.end();) {
         if (frame - it->second.lastUsed > kStaleAfterFrames) {
-            Forget(it->second);
-            it = prepared_.erase(it);
+            LeavePrepared(it->second);
+            it = owners_.erase(it);
         } else {
             ++it;
         }

@@ -93,16 +93,29 @@ private:
         bool flipX = false, flipY = false;
         bool operator==(const PreparedKey&) const = default;
     };
+    struct PreparedKeyHash {
+        std::size_t operator()(const PreparedKey& key) const;
+    };
+    // A picture made once and blitted by every owner whose draw matches its key: the board's
+    // cells showing one gem at one size share a single copy.
     struct Prepared {
-        PreparedKey key;
-        SdlPicture result;  // empty until the key has held for two frames
+        SdlPicture result;
         float width = 0.0F, height = 0.0F;
         float pivotX = 0.0F, pivotY = 0.0F;  // where the turning point lies in the result
+        std::size_t users = 0;               // owners drawing it
+    };
+    // What one owner drew last; its key must hold for two frames before it is prepared.
+    struct OwnerDraw {
+        PreparedKey key;
         std::uint64_t lastUsed = 0;
+        bool user = false;  // counted among the users of the prepared picture of its key
     };
 
     void Run(const DrawCommand& command);
-    void Forget(Prepared& entry);
+    // The owner stops drawing its prepared picture, which goes when nobody else draws it.
+    void LeavePrepared(OwnerDraw& owner);
+    // The picture for the key, made now; null when memory is spent or no texture can be made.
+    Prepared* MakePrepared(const DrawCommand& command, const SDL_Rect& source, const PreparedKey& key);
     void Blit(const SdlPicture& picture, const SDL_Rect* region, const Quad& quad, Color tint, bool opaque,
               bool nearest);
     void FillRect(const Quad& quad, Color color);
@@ -131,7 +144,8 @@ private:
     std::uint64_t frame_ = 0;
     bool buildingLayer_ = false;
     std::size_t preparedBytes_ = 0;
-    std::unordered_map<const void*, Prepared> prepared_;
+    std::unordered_map<const void*, OwnerDraw> owners_;
+    std::unordered_map<PreparedKey, Prepared, PreparedKeyHash> prepared_;
 
     DrawList last_;           // the previous frame's list
     std::size_t runMin_ = 0;  // leading commands equal through the current run of frames

@@ -4,7 +4,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +33,7 @@ struct Step {
     Quad quad;
     Color tint;
     bool nearest = false;
+    const void* owner = nullptr;  // a scene object's: its picture may be kept prepared
 };
 
 Step Soft(float x, float y, float w, float h, Color tint = {1.0F, 1.0F, 1.0F, 0.85F}) {
@@ -87,6 +91,7 @@ struct Canvas {
             command.quad = step.quad;
             command.tint = step.tint;
             command.nearest = step.nearest;
+            command.owner = step.owner;
             if (step.what == Step::What::Fill) {
                 command.op = DrawCommand::Op::Fill;
             } else {
@@ -131,6 +136,19 @@ std::string Difference(const std::vector<std::uint32_t>& a, const std::vector<st
     }
     return std::to_string(count) + " pixels differ, the first at (" + std::to_string(first % kWidth) + ", " +
            std::to_string(first / kWidth) + ")";
+}
+
+// The largest difference of a colour channel between two frames.
+int LargestDifference(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    int largest = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        for (unsigned shift = 0; shift < 32; shift += 8) {
+            const int one = static_cast<int>((a[i] >> shift) & 0xFFU);
+            const int other = static_cast<int>((b[i] >> shift) & 0xFFU);
+            largest = std::max(largest, std::abs(one - other));
+        }
+    }
+    return largest;
 }
 
 // The settled bottom of a screen: a backdrop over all of it and a frame of cells.
@@ -323,6 +341,44 @@ TEST(SdlPainterTest, AShadeOverTheWholeScreenSettlesIntoTheBaseAndTheBaseComesBa
     // A fill over only part of the screen is a top's, as before.
     EXPECT_EQ(settle(Joined(cells, {Fill(20.0F, 20.0F, 60.0F, 60.0F, {0.0F, 0.0F, 0.1F, 0.6F})})), "");
     EXPECT_GT(layered.painter->layerBytes(), kScreenBytes);
+}
+
+TEST(SdlPainterTest, OwnersDrawingOnePictureAtOneSizeShareOneKeptCopyThatGoesWithTheLastOfThem) {
+    // The board's cells showing one gem: one scaled copy, not one a cell.
+    const SDL_Rect screen{0, 0, kWidth, kHeight};
+    std::array<int, 6> cells{};
+    auto board = [&cells](float size, std::size_t resized, float otherSize) {
+        std::vector<Step> steps;
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const float side = i < resized ? otherSize : size;
+            Step cell = Soft(10.0F + 28.0F * static_cast<float>(i), 40.0F, side, side);
+            cell.owner = &cells[i];
+            steps.push_back(cell);
+        }
+        return steps;
+    };
+    Canvas kept;
+    for (int frame = 0; frame < 3; ++frame) {
+        kept.Paint(board(24.0F, 0, 0.0F), screen);
+    }
+    EXPECT_EQ(kept.painter->preparedCount(), 1U);
+    EXPECT_EQ(kept.painter->preparedBytes(), 24U * 24U * 4U);
+    Canvas direct;
+    direct.Paint(board(24.0F, 0, 0.0F), screen);
+    EXPECT_LE(LargestDifference(kept.Pixels(), direct.Pixels()), 2);
+
+    // Two cells take another size: both sizes are kept once each, the first for the others.
+    for (int frame = 0; frame < 3; ++frame) {
+        kept.Paint(board(24.0F, 2, 30.0F), screen);
+    }
+    EXPECT_EQ(kept.painter->preparedCount(), 2U);
+    EXPECT_EQ(kept.painter->preparedBytes(), (24U * 24U + 30U * 30U) * 4U);
+    // Once every cell has left the first size, its copy goes at once.
+    for (int frame = 0; frame < 3; ++frame) {
+        kept.Paint(board(24.0F, cells.size(), 30.0F), screen);
+    }
+    EXPECT_EQ(kept.painter->preparedCount(), 1U);
+    EXPECT_EQ(kept.painter->preparedBytes(), 30U * 30U * 4U);
 }
 
 }  // namespace
