@@ -1,6 +1,7 @@
 // Carries out a frame's draw list on an SDL renderer. On the software renderer, where every
 // blended pixel costs CPU, two savings apply: a picture that keeps its size and angle is
-// scaled or turned once into a picture of its own and then blitted plainly, and the
+// scaled or turned once into a picture of its own and then blitted plainly (one picture for
+// every object drawing it at that size and angle: the cells showing one gem), and the
 // unchanging bottom of the frame (background, board, cell backs: the leading commands
 // that stayed equal for a few frames) is drawn once into a cached layer that each frame
 // copies before drawing the rest. There are two layers: the base, which shrinks to the
