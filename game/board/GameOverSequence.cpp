@@ -17,6 +17,7 @@
 #include "game/board/Cell.h"
 #include "game/board/GameBoard.h"
 #include "game/board/GridCell.h"
+#include "game/board/MoveArt.h"
 #include "game/board/Pattern.h"
 #include "game/storage/PreferenceManager.h"
 #include "game/ui/UIManager.h"
@@ -157,6 +158,9 @@ engine::Routine GameOverSequence::DisableAdBreak(float time) {
 
 engine::Routine GameOverSequence::GameOver() {
     board_.isRewarded = false;
+    // No move comes while the game-over sequence runs: the move's sheets may go while the
+    // second-chance view shows, and come back if a second chance is granted.
+    MoveArt::SetResting(true);
     Vibration::Vibrate(FeedbackType::ImpactLight, PreferenceManager::IsVibrationOn());
     Play(board_.audioManager, SoundName::GameoverRechance);
     for (Pattern* piece : std::vector<Pattern*>(board_.SpawnPatterns())) {
@@ -175,6 +179,7 @@ engine::Routine GameOverSequence::GameOver() {
     }
     if (board_.isRewarded) {
         isRechanceUsed_ = true;
+        MoveArt::SetResting(false);
         inner_ = board_.StartRoutine(ClearUntilAPieceFits());
         co_await inner_;
         co_return;

@@ -142,6 +142,7 @@ TEST_P(GameOverEndTest, TheSequenceGreysOutOffersTheSecondChanceAndEndsTheGame) 
     ReplaceWaiting({kOne, kBar2, kBar2});
     PreferenceManager::SetCurrentScore(77);
     ClearSounds();
+    EXPECT_FALSE(MoveArtResting()) << "in play";
     DropTheLastFittingPiece(0, 1);
 
     ASSERT_TRUE(FramesUntil([&] { return board->rechance->activeSelf(); }));
@@ -150,7 +151,7 @@ TEST_P(GameOverEndTest, TheSequenceGreysOutOffersTheSecondChanceAndEndsTheGame) 
         EXPECT_EQ(piece->Cells().front()->SpriteRenderer()->sprite, piece->Cells().front()->disabledSprite);
     }
     EXPECT_FALSE(board->IsGameEnd());
-    EXPECT_FALSE(MoveArtResting()) << "a second chance clears cells with the effects";
+    EXPECT_TRUE(MoveArtResting()) << "no move comes while the second chance is offered";
     const float shown = engine::Time::Now();
     if (GetParam().closeEarly) {
         Frames(10);
@@ -197,10 +198,14 @@ INSTANTIATE_TEST_SUITE_P(Endings, GameOverEndTest,
 TEST_F(GameOverTest, ContinueClearsCellsUntilAPieceFitsOnceAGame) {
     FillAllBut({{0, 1}, {5, 2}});
     ReplaceWaiting({kOne, kBar2, kBar2});
+    EXPECT_FALSE(MoveArtResting()) << "in play";
     DropTheLastFittingPiece(0, 1);
     ASSERT_TRUE(FramesUntil([&] { return board->rechance->activeSelf(); }));
     PreferenceManager::ClearGameProgressData();
+    EXPECT_TRUE(MoveArtResting());
     board->OnContinue();
+    Frames(1);
+    EXPECT_FALSE(MoveArtResting()) << "the granted second chance clears cells with the effects";
 
     ASSERT_TRUE(FramesUntil([&] { return !board->IsEventPause(); }));
     EXPECT_FALSE(board->IsGameEnd());
