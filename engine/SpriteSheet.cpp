@@ -194,6 +194,14 @@ void SpriteSheet::SetShownRarely(bool rarely) const {
     }
 }
 
+void SpriteSheet::SetResting(bool resting) const {
+    for (const SpritePtr& sprite : sprites_) {
+        if (sprite->texture()) {
+            sprite->texture()->SetResting(resting);
+        }
+    }
+}
+
 void SpriteSheet::DecodeSmallAhead(std::uint64_t maxPixels) {
     for (const auto& [name, sheet] : Cache()) {
         if (sheet->sprites_.empty()) {

@@ -46,6 +46,8 @@ public:
     // The sheet is on screen only once in a while (see Texture::SetShownRarely), or again as
     // often as any.
     void SetShownRarely(bool rarely = true) const;
+    // The sheet rests, or is drawn again as any (see Texture::SetResting).
+    void SetResting(bool resting) const;
 
     SpriteSheet(std::string name, std::vector<SpritePtr> sprites)
         : name_(std::move(name)), sprites_(std::move(sprites)) {}

@@ -72,7 +72,13 @@ public:
     // sheets, and given back by a renderer, like a big one, when it has not been shown for a
     // while. Whoever shows it asks for its decode ahead just before.
     void SetShownRarely(bool rarely) { shownRarely_ = rarely; }
-    bool shownRarely() const { return shownRarely_; }
+    // Shown rarely, or resting.
+    bool shownRarely() const { return shownRarely_ || resting_; }
+    // A picture the game will not draw anew for a while (the board's art once the game has
+    // ended, the move's effects while no move can come): shown rarely, and given back by a
+    // renderer also while only its cached layer shows it, to be made again if the layer is.
+    void SetResting(bool resting) { resting_ = resting; }
+    bool resting() const { return resting_; }
     // How often the pixels have been decoded from the file.
     int decodeCount() const { return decodes_.load(); }
     // For tests: runs on the decoding thread as each decode of a file begins (empty: none).
@@ -108,6 +114,7 @@ private:
     mutable std::vector<Region> regions_;
     mutable bool wantedAhead_ = false;
     bool shownRarely_ = false;
+    bool resting_ = false;
     mutable std::atomic<int> decodes_{0};
 };
 

@@ -28,9 +28,9 @@
 #include "game/board/ComboFeedback.h"
 #include "game/board/EffectPool.h"
 #include "game/board/GameOverSequence.h"
-#include "game/board/MoveArt.h"
 #include "game/board/PieceSpawner.h"
 #include "game/board/PlacementMatcher.h"
+#include "game/board/RestingArt.h"
 #include "game/model/Model.h"
 
 namespace game {
@@ -242,7 +242,8 @@ private:
     void RestorePlacedPiece(Pattern* piece, const PatternDataPreference& saved);
     void SetIsGameEnd(bool value) {
         isGameEnd_ = value;
-        MoveArt::SetResting(value);
+        RestingArt::SetMoveArtResting(value);
+        RestingArt::SetBoardArtResting(value);
     }
     void DestroyPattern(Pattern* pattern);
 

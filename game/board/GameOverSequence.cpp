@@ -17,8 +17,8 @@
 #include "game/board/Cell.h"
 #include "game/board/GameBoard.h"
 #include "game/board/GridCell.h"
-#include "game/board/MoveArt.h"
 #include "game/board/Pattern.h"
+#include "game/board/RestingArt.h"
 #include "game/storage/PreferenceManager.h"
 #include "game/ui/UIManager.h"
 
@@ -160,7 +160,7 @@ engine::Routine GameOverSequence::GameOver() {
     board_.isRewarded = false;
     // No move comes while the game-over sequence runs: the move's sheets may go while the
     // second-chance view shows, and come back if a second chance is granted.
-    MoveArt::SetResting(true);
+    RestingArt::SetMoveArtResting(true);
     Vibration::Vibrate(FeedbackType::ImpactLight, PreferenceManager::IsVibrationOn());
     Play(board_.audioManager, SoundName::GameoverRechance);
     for (Pattern* piece : std::vector<Pattern*>(board_.SpawnPatterns())) {
@@ -179,7 +179,7 @@ engine::Routine GameOverSequence::GameOver() {
     }
     if (board_.isRewarded) {
         isRechanceUsed_ = true;
-        MoveArt::SetResting(false);
+        RestingArt::SetMoveArtResting(false);
         inner_ = board_.StartRoutine(ClearUntilAPieceFits());
         co_await inner_;
         co_return;

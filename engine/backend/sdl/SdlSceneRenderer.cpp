@@ -254,7 +254,8 @@ void SdlSceneRenderer::ReadyCovered(std::size_t covered) {
 void SdlSceneRenderer::MarkDrawn(const DrawList& list, std::size_t held) {
     for (std::size_t i = held; i < list.size(); ++i) {
         const DrawCommand& command = list[i];
-        if (command.sprite != nullptr && SdlTextureCache::GoesWhenOnlyHeld(*command.picture)) {
+        if (command.sprite != nullptr &&
+            SdlTextureCache::GoesWhenOnlyHeld(*command.picture, *command.sprite->texture())) {
             textures_->MarkDrawn(command.sprite->texture(), frame_);
         }
     }

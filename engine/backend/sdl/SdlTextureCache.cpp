@@ -181,11 +181,18 @@ bool SdlTextureCache::EvictIdleBigUploads(std::uint64_t frame, std::uint64_t idl
     return evicted;
 }
 
+bool SdlTextureCache::GoesWhenOnlyHeld(const SdlPicture& picture, const Texture& texture) {
+    return Pixels(picture) >= kEvictHeldFromPixels || texture.resting();
+}
+
 bool SdlTextureCache::EvictHeldOnly(std::uint64_t frame, std::uint64_t idleFrames) {
     bool evicted = false;
     for (auto& [id, entry] : uploads_) {
-        if (entry.picture.texture != nullptr && GoesWhenOnlyHeld(entry.picture) && entry.lastUsed == frame &&
-            frame > entry.lastDrawn + idleFrames) {
+        if (entry.picture.texture == nullptr || entry.lastUsed != frame || frame <= entry.lastDrawn + idleFrames) {
+            continue;
+        }
+        const std::shared_ptr<const Texture> source = entry.source.lock();
+        if (source != nullptr && GoesWhenOnlyHeld(entry.picture, *source)) {
             GiveBack(entry);
             evicted = true;
         }

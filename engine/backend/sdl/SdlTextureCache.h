@@ -11,7 +11,8 @@
 // listed but only copied from the renderer's cached layer (the board's backdrop and frame)
 // goes after kEvictHeldAfterFrames, or at once when another picture is uploaded and it was
 // not drawn for kEvictHeldBeforeUploadFrames (the first move's effects arrive while the
-// board's backdrop is still held), and comes back when the layer is drawn again. Also
+// board's backdrop is still held), and comes back when the layer is drawn again; so does one
+// of any size that rests (Texture::SetResting: the board's cells once the game has ended). Also
 // holds the two built-in pictures: a white pixel for plain panels and a soft dot for
 // particles without a sprite.
 #pragma once
@@ -63,8 +64,8 @@ public:
     // that go when only held need telling).
     void MarkDrawn(const std::shared_ptr<Texture>& texture, std::uint64_t frame);
     static bool Big(const SdlPicture& picture) { return Pixels(picture) >= kEvictFromPixels; }
-    // Whether the picture goes when only the cached layer shows it.
-    static bool GoesWhenOnlyHeld(const SdlPicture& picture) { return Pixels(picture) >= kEvictHeldFromPixels; }
+    // Whether the picture goes when only the cached layer shows it: a big one, or one resting.
+    static bool GoesWhenOnlyHeld(const SdlPicture& picture, const Texture& texture);
     const SdlPicture& white() const { return white_; }
     const SdlPicture& softDot() const { return softDot_; }
     // Frees the uploads of textures that no longer exist or were not used for a while.

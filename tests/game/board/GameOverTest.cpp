@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,15 +61,20 @@ protected:
 
     static bool Dimmed(Pattern* piece) { return piece->Cells().front()->SpriteRenderer()->color.a < 1.0F; }
 
-    // Whether the sheets only a move draws may be given back: each shown rarely.
-    static bool MoveArtResting() {
+    // Whether every sheet named rests, so that the renderer may give it back.
+    static bool Resting(std::initializer_list<const char*> sheets) {
         bool resting = true;
-        for (const char* name : {"Effects", "ClapText"}) {
+        for (const char* name : sheets) {
             const auto sheet = engine::SpriteSheet::Load(name);
             EXPECT_TRUE(sheet != nullptr) << name;
-            resting = resting && sheet != nullptr && sheet->sprites().front()->texture()->shownRarely();
+            resting = resting && sheet != nullptr && sheet->sprites().front()->texture()->resting();
         }
         return resting;
+    }
+    // The sheets only a move draws, and the board's own.
+    static bool MoveArtResting() { return Resting({"Effects", "ClapText"}); }
+    static bool BoardArtResting() {
+        return Resting({"Board", "BoardFrame", "GemsNormal", "GemsHighlited", "GemsDisabled", "GemsWithBomb"});
     }
     bool Hinted(int x, int y) { return At(x, y)->SpriteRenderer()->sprite == board->highlightEmptyGridCellSprite; }
 };
@@ -143,6 +149,7 @@ TEST_P(GameOverEndTest, TheSequenceGreysOutOffersTheSecondChanceAndEndsTheGame) 
     PreferenceManager::SetCurrentScore(77);
     ClearSounds();
     EXPECT_FALSE(MoveArtResting()) << "in play";
+    EXPECT_FALSE(BoardArtResting()) << "in play";
     DropTheLastFittingPiece(0, 1);
 
     ASSERT_TRUE(FramesUntil([&] { return board->rechance->activeSelf(); }));
@@ -152,6 +159,7 @@ TEST_P(GameOverEndTest, TheSequenceGreysOutOffersTheSecondChanceAndEndsTheGame) 
     }
     EXPECT_FALSE(board->IsGameEnd());
     EXPECT_TRUE(MoveArtResting()) << "no move comes while the second chance is offered";
+    EXPECT_FALSE(BoardArtResting()) << "the board draws its cells greying out";
     const float shown = engine::Time::Now();
     if (GetParam().closeEarly) {
         Frames(10);
@@ -159,6 +167,7 @@ TEST_P(GameOverEndTest, TheSequenceGreysOutOffersTheSecondChanceAndEndsTheGame) 
     }
     ASSERT_TRUE(FramesUntil([&] { return board->IsGameEnd(); }));
     EXPECT_TRUE(MoveArtResting()) << "no move can come until the next game";
+    EXPECT_TRUE(BoardArtResting()) << "the board holds still until the next game";
     const float offered = engine::Time::Now() - shown;
     EXPECT_FALSE(board->rechance->activeSelf());
     if (GetParam().closeEarly) {
@@ -184,6 +193,7 @@ TEST_P(GameOverEndTest, TheSequenceGreysOutOffersTheSecondChanceAndEndsTheGame) 
     Frames(2);
     EXPECT_FALSE(board->IsGameEnd());
     EXPECT_FALSE(MoveArtResting());
+    EXPECT_FALSE(BoardArtResting());
     EXPECT_EQ(board->SpawnPatterns().size(), 3U);
     EXPECT_EQ(PreferenceManager::CurrentScore(), 0);
     for (GridCell* cell : board->GridCells()) {

@@ -261,6 +261,41 @@ TEST_F(SdlSceneRendererTest, ABigBackdropTheLayerHoldsIsGivenBackAndComesBackWhe
     fs::remove(headerFile);
 }
 
+TEST_F(SdlSceneRendererTest, ARestingPictureThatOnlyTheLayerShowsIsGivenBackAndComesBackWithTheLayer) {
+    // The board's cells once the game has ended: small, but held still beneath the card.
+    Target window(/*releasePixels=*/true);
+    std::vector<engine::SpriteRenderer*> cells{AddSheetSprite(0, 0, 1.0F)};
+    for (int i = 1; i < 12; ++i) {
+        auto* cell = scene.CreateGameObject("cell")->AddComponent<engine::SpriteRenderer>();
+        cell->sprite = cells.front()->sprite;
+        cell->transform().SetLocalPosition(
+            {-2.5F + 0.45F * static_cast<float>(i), 0.3F * static_cast<float>(i % 3), 0.0F});
+        cells.push_back(cell);
+    }
+    const std::shared_ptr<engine::Texture> texture = cells.front()->sprite->texture();
+    engine::SpriteRenderer* mover = AddRow(1, 5)[0];
+    auto play = [&](std::uint64_t frames) { PlayFrames(window, *mover, frames); };
+    play(engine::SdlSceneRenderer::kSettleFrames + 8);
+    ASSERT_GE(window.scene->layerCommands(), cells.size());
+    ASSERT_EQ(window.scene->uploadedTextureCount(), 2U);
+    play(100);
+    EXPECT_EQ(window.scene->uploadedTextureCount(), 2U) << "small, and not resting: it stays";
+
+    texture->SetResting(true);
+    play(100);
+    EXPECT_EQ(window.scene->uploadedTextureCount(), 1U) << "only the mover's";
+    EXPECT_EQ(texture->decodeCount(), 1);
+    const std::vector<std::uint32_t> held = window.Pixels();
+    EXPECT_EQ(held, FreshPixels()) << "the layer still shows the cells";
+
+    // The next game draws the board again: the picture comes back from its file.
+    texture->SetResting(false);
+    cells[10]->color = Color{0.2F, 1.0F, 0.4F, 0.6F};
+    ASSERT_TRUE(window.scene->Draw(scene));
+    EXPECT_EQ(window.scene->uploadedTextureCount(), 2U);
+    EXPECT_EQ(window.Pixels(), FreshPixels());
+}
+
 TEST_F(SdlSceneRendererTest, ABackdropOnlyTheLayerShowsGoesBeforeTheNextPictureIsUploaded) {
     // The first move's praise and effects arrive a few frames after the board's layer was
     // drawn: the backdrop it holds goes then, not beside them.
