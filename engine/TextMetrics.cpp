@@ -29,20 +29,35 @@ public:
         }
         const auto key = std::make_pair(bold, pixelSize);
         if (const auto it = fonts_.find(key); it != fonts_.end()) {
-            return it->second;
+            it->second.used = true;
+            return it->second.font;
         }
         if (fonts_.size() >= kMaxOpenFonts) {
-            TTF_CloseFont(fonts_.begin()->second);
+            TTF_CloseFont(fonts_.begin()->second.font);
             fonts_.erase(fonts_.begin());
         }
         const auto file = Application::fontPath() / (bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf");
         TTF_Font* font = TTF_OpenFont(file.string().c_str(), pixelSize);
         if (font != nullptr) {
             TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-            fonts_.emplace(key, font);
+            fonts_.emplace(key, Open{font, true});
         }
         return font;
     }
+
+    void CloseUnused() {
+        for (auto it = fonts_.begin(); it != fonts_.end();) {
+            if (!it->second.used) {
+                TTF_CloseFont(it->second.font);
+                it = fonts_.erase(it);
+            } else {
+                it->second.used = false;
+                ++it;
+            }
+        }
+    }
+
+    std::size_t openCount() const { return fonts_.size(); }
 
     static MeasuringFonts& Shared() {
         static MeasuringFonts fonts;
@@ -50,8 +65,8 @@ public:
     }
 
     ~MeasuringFonts() {
-        for (const auto& [key, font] : fonts_) {
-            TTF_CloseFont(font);
+        for (const auto& [key, open] : fonts_) {
+            TTF_CloseFont(open.font);
         }
         if (ready_) {
             TTF_Quit();
@@ -63,8 +78,13 @@ public:
 private:
     MeasuringFonts() : ready_(TTF_Init() == 0) {}
 
+    struct Open {
+        TTF_Font* font = nullptr;
+        bool used = false;  // since the last look for unused ones
+    };
+
     bool ready_;
-    std::map<std::pair<bool, int>, TTF_Font*> fonts_;
+    std::map<std::pair<bool, int>, Open> fonts_;
 };
 
 int WholeSize(float pixelSize) { return std::clamp(static_cast<int>(std::lround(pixelSize)), 1, kMaxMeasuredSize); }
@@ -102,5 +122,9 @@ float TextMetrics::LineHeight(float pixelSize, bool bold) {
     }
     return pixelSize * kEstimatedLinePerEm;
 }
+
+void TextMetrics::CloseUnusedFonts() { MeasuringFonts::Shared().CloseUnused(); }
+
+std::size_t TextMetrics::openFontCount() { return MeasuringFonts::Shared().openCount(); }
 
 }  // namespace engine

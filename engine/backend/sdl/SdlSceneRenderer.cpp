@@ -13,6 +13,7 @@
 #include "engine/Sprite.h"
 #include "engine/SpriteSheet.h"
 #include "engine/StartupTimeline.h"
+#include "engine/TextMetrics.h"
 #include "engine/backend/sdl/SdlPainter.h"
 #include "engine/backend/sdl/SdlSceneDrawer.h"
 #include "engine/backend/sdl/SdlTextCache.h"
@@ -104,6 +105,7 @@ bool SdlSceneRenderer::Draw(const Scene& scene) {
     textures_->GiveBackHeldOnly(frame_);
     if (frame_ % kSweepEveryFrames == 0) {
         texts_->DropStale(frame_);
+        TextMetrics::CloseUnusedFonts();  // layout measures again at its next change
         textures_->DropUnused(frame_);
         painter_->DropStale(frame_, [this](const Texture& texture) { return textures_->Uploaded(texture); });
     }
