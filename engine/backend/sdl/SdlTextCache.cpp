@@ -40,6 +40,30 @@ bool FromAtlasCharacters(const std::string& text) {
 }
 
 // The fill laid onto its outline once, so a frame blits one picture, not two.
+// The box of a 32-bit surface's pixels that are not fully transparent; empty when none is.
+SDL_Rect InkBox(SDL_Surface* surface) {
+    const Uint32 alpha = surface->format->Amask;
+    int left = surface->w;
+    int right = -1;
+    int top = surface->h;
+    int bottom = -1;
+    SDL_LockSurface(surface);
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+            if ((row[x] & alpha) != 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    SDL_UnlockSurface(surface);
+    return right < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{left, top, right - left + 1, bottom - top + 1};
+}
+
 SDL_Surface* OntoOutline(SDL_Surface* fill, SDL_Surface* ring, int outline) {
     if (ring == nullptr) {
         return fill;
@@ -226,7 +250,9 @@ bool SdlTextCache::SetFromAtlas(Entry& entry) {
     pen = 0;
     for (const char c : entry.text) {
         const Glyph& glyph = atlas->glyphs[c];
-        entry.shown.pieces.push_back({&atlas->picture, glyph.box, pen, 0});
+        if (glyph.box.w > 0) {
+            entry.shown.pieces.push_back({&atlas->picture, glyph.box, pen + glyph.x, glyph.y});
+        }
         pen += glyph.advance;
     }
     return true;
@@ -251,8 +277,10 @@ bool SdlTextCache::BuildAtlas(const Style& style, Atlas& atlas) {
     if (font == nullptr || (style.outline > 0 && ring == nullptr)) {
         return false;
     }
-    // Each glyph as its own one-letter text, fill on outline, side by side in one row.
+    // Each glyph as its own one-letter text, fill on outline; only its ink is kept, side by
+    // side in one row (a digit's cell is mostly empty above and below it).
     std::vector<SDL_Surface*> pictures;
+    std::vector<SDL_Rect> inks;
     int width = 0;
     int height = 0;
     for (const char c : kAtlasCharacters) {
@@ -270,25 +298,30 @@ bool SdlTextCache::BuildAtlas(const Style& style, Atlas& atlas) {
                                 ring, text, Ink(style.outlineRgba >> 8U, static_cast<std::uint8_t>(style.outlineRgba))),
                             style.outline);
         }
-        atlas.glyphs[c] = {{width, 0, picture->w, picture->h}, advance};
+        const SDL_Rect ink = InkBox(picture);
+        atlas.glyphs[c] = {{width, 0, ink.w, ink.h}, ink.x, ink.y, advance};
         atlas.lineHeight = std::max(atlas.lineHeight, picture->h - 2 * style.outline);
-        width += picture->w;
-        height = std::max(height, picture->h);
+        width += ink.w;
+        height = std::max(height, ink.h);
         pictures.push_back(picture);
+        inks.push_back(ink);
     }
     bool ok = pictures.size() == kAtlasCharacters.size();
-    SDL_Surface* sheet = ok ? SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+    SDL_Surface* sheet =
+        ok ? SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32, SDL_PIXELFORMAT_ARGB8888)
+           : nullptr;
     if (sheet != nullptr) {
         SDL_FillRect(sheet, nullptr, 0);
         for (std::size_t i = 0; i < pictures.size(); ++i) {
-            SDL_Rect at{atlas.glyphs[kAtlasCharacters[i]].box.x, 0, pictures[i]->w, pictures[i]->h};
+            SDL_Rect ink = inks[i];
+            SDL_Rect at{atlas.glyphs[kAtlasCharacters[i]].box.x, 0, ink.w, ink.h};
             SDL_SetSurfaceBlendMode(pictures[i], SDL_BLENDMODE_NONE);
-            SDL_BlitSurface(pictures[i], nullptr, sheet, &at);
+            SDL_BlitSurface(pictures[i], &ink, sheet, &at);
         }
         atlas.picture.texture = SdlImageIO::TextureFromSurface(renderer_, sheet);
         atlas.picture.serial = SdlPicture::NextSerial();
-        atlas.picture.width = width;
-        atlas.picture.height = height;
+        atlas.picture.width = sheet->w;
+        atlas.picture.height = sheet->h;
         SDL_FreeSurface(sheet);
     }
     for (SDL_Surface* picture : pictures) {

@@ -103,7 +103,9 @@ private:
         std::uint64_t sizeSince = 0;  // the frame its pixel size was last new
     };
     struct Glyph {
-        PixelBox box;  // in the atlas, outline included
+        PixelBox box;  // its ink in the atlas, outline included
+        int x = 0;     // where that ink lies in the glyph's line-high cell
+        int y = 0;
         int advance = 0;
     };
     struct Atlas {

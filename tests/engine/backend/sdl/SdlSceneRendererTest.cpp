@@ -3,7 +3,9 @@
 // cost that they should not.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -138,6 +140,53 @@ TEST_F(SdlSceneRendererTest, ACountingScoreMakesNoNewTextPictures) {
     score->text = "Best";  // letters are rendered whole
     target.scene->Draw(scene);
     EXPECT_EQ(target.scene->renderedTexts(), before + 1);
+}
+
+TEST_F(SdlSceneRendererTest, DigitsSetFromTheAtlasLandWhereTheWholeTextDrawsThem) {
+    // The atlas keeps each glyph's ink only: every glyph must still land where the font puts it.
+    engine::TextLabel* score = AddLabel("0");
+    ShowFor(engine::SdlTextCache::kSteadySizeFrames);
+    score->text = "+1234";
+    ASSERT_TRUE(target.scene->Draw(scene));
+    ASSERT_EQ(target.scene->textAtlasCount(), 1U);
+    const std::vector<std::uint32_t> fromAtlas = target.Pixels();
+    const std::vector<std::uint32_t> whole = FreshPixels();
+    const std::uint32_t background = fromAtlas.front();
+    auto inkBox = [background](const std::vector<std::uint32_t>& pixels) {
+        int left = kWidth, right = -1, top = kHeight, bottom = -1;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                if (pixels[static_cast<std::size_t>(y * kWidth + x)] != background) {
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+            }
+        }
+        return std::vector<int>{left, top, right, bottom};
+    };
+    const std::vector<int> atlasBox = inkBox(fromAtlas);
+    const std::vector<int> wholeBox = inkBox(whole);
+    ASSERT_GE(wholeBox[2], wholeBox[0]) << "the text drew nothing";
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(atlasBox[i], wholeBox[i], 1) << "edge " << i;
+    }
+    // Set one by one, the glyphs differ from the shaped whole text only where their outlines
+    // meet; a glyph out of place would differ all over.
+    int inked = 0;
+    int differing = 0;
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        inked += whole[i] != background ? 1 : 0;
+        const auto channel = [](std::uint32_t pixel, unsigned shift) {
+            return static_cast<int>((pixel >> shift) & 0xFFU);
+        };
+        for (const unsigned shift : {0U, 8U, 16U}) {
+            if (std::abs(channel(whole[i], shift) - channel(fromAtlas[i], shift)) > 64) {
+                ++differing;
+                break;
+            }
+        }
+    }
+    EXPECT_LT(differing * 4, inked) << differing << " of " << inked << " pixels differ";
 }
 
 TEST_F(SdlSceneRendererTest, AScoresAtlasIsBuiltOnAFrameWithNothingToDraw) {
