@@ -405,11 +405,12 @@ SheetDef ScreensSheet() {
     return {"Screens",
             0,
             {
-                SlicedEnds("Card", 600, 800, 48, DrawCard),  // drawn sliced, from its rounded ends
-                Box("Ribbon", 520, 110, DrawRibbon),
-                Box("ButtonGreen", 320, 100, wide(Hex(0x86F592), Hex(0x22A43E), Hex(0x0E5A22))),
-                Box("ButtonBlue", 320, 100, wide(Hex(0x7DA8FF), Hex(0x3A5CE0), Hex(0x1B2C86))),
-                Box("ButtonGrey", 320, 100, wide(Hex(0x9AA0C0), Hex(0x5C6288), Hex(0x2C3050))),
+                // The wide ones are drawn sliced, from their ends: alike between them.
+                SlicedEnds("Card", 600, 800, 48, DrawCard),
+                SlicedEnds("Ribbon", 520, 110, 60, DrawRibbon),
+                SlicedEnds("ButtonGreen", 320, 100, 50, wide(Hex(0x86F592), Hex(0x22A43E), Hex(0x0E5A22))),
+                SlicedEnds("ButtonBlue", 320, 100, 50, wide(Hex(0x7DA8FF), Hex(0x3A5CE0), Hex(0x1B2C86))),
+                SlicedEnds("ButtonGrey", 320, 100, 50, wide(Hex(0x9AA0C0), Hex(0x5C6288), Hex(0x2C3050))),
                 Square("SwitchOn", 120, round(Hex(0x86F592), Hex(0x22A43E), Hex(0x0E5A22))),
                 Square("SwitchOff", 120, round(Hex(0x8D92B5), Hex(0x4C5178), Hex(0x262A48))),
                 Square("RoundBlue", 120, round(Hex(0x7DA8FF), Hex(0x3A5CE0), Hex(0x1B2C86))),
@@ -420,7 +421,7 @@ SheetDef ScreensSheet() {
                 Square("ShareIcon", 80, DrawShareIcon),
                 Square("RateIcon", 80, DrawRateIcon),
                 Square("NewBestBadge", 200, DrawBadge),
-                Box("Toast", 400, 80, DrawToast),
+                SlicedEnds("Toast", 400, 80, 42, DrawToast),
             }};
 }
 

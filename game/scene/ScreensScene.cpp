@@ -116,6 +116,7 @@ engine::UIButton* WideButton(Scene& scene, Transform& parent, const std::string&
     const Vector2 size{320.0F, 100.0F};
     engine::UIButton* button =
         Button(scene, parent, name, ScreenSprite("Button" + colour), position, size, audio, std::move(onClick));
+    button->targetImage->type = engine::UIImage::Type::Sliced;  // from its rounded ends
     Text(scene, button->transform(), "Caption", caption, {0.0F, 5.0F}, {290.0F, 70.0F}, 40.0F);
     return button;
 }
@@ -150,6 +151,7 @@ GameObject* Card(Scene& scene, Transform& content, Vector2 size, const std::stri
     panel->type = engine::UIImage::Type::Sliced;  // its sheet keeps only the rounded ends
     engine::UIImage* ribbon =
         Image(scene, card->transform(), "Ribbon", ScreenSprite("Ribbon"), {0.0F, size.y * 0.5F - 15.0F}, {520, 110});
+    ribbon->type = engine::UIImage::Type::Sliced;  // its tails and the ends of its band
     engine::UIText* label = Text(scene, ribbon->transform(), "Title", title, {0.0F, 8.0F}, {430.0F, 80.0F}, 44.0F);
     if (titleText != nullptr) {
         *titleText = label;
@@ -349,7 +351,9 @@ void BuildToast(Scene& scene, Transform& canvas) {
     GameObject* root = Node(scene, "Toast", canvas);
     auto* toast = root->AddComponent<vornik::CustomToast>();
     toast->content = Node(scene, "Content", root->transform(), {0.0F, -470.0F});
-    toast->toastContent = Image(scene, toast->content->transform(), "Box", ScreenSprite("Toast"), {}, {200.0F, 80.0F});
+    engine::UIImage* box = Image(scene, toast->content->transform(), "Box", ScreenSprite("Toast"), {}, {200.0F, 80.0F});
+    box->type = engine::UIImage::Type::Sliced;  // round ends at the width of any message
+    toast->toastContent = box;
     toast->MessageText = Text(scene, toast->content->transform(), "Message", "", {0.0F, 0.0F}, {640.0F, 70.0F}, 28.0F);
     toast->MessageText->bold = false;
     toast->MessageText->outlineColor = Color::Clear();
