@@ -38,6 +38,34 @@ SDL_Texture* SdlImageIO::TextureFromSurface(SDL_Renderer* renderer, SDL_Surface*
     return texture;
 }
 
+SDL_Texture* SdlImageIO::ScaledTextureFromSurface(SDL_Renderer* renderer, SDL_Surface* surface, int width, int height) {
+    if (surface->format->format != SDL_PIXELFORMAT_ARGB8888 || width <= 0 || height <= 0) {
+        return nullptr;
+    }
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (texture == nullptr) {
+        return nullptr;
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    bool scaled = false;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
+        SDL_Surface* target =
+            SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
+        scaled = target != nullptr && SDL_SoftStretchLinear(surface, nullptr, target, nullptr) == 0;
+        SDL_FreeSurface(target);
+        SDL_UnlockTexture(texture);
+    }
+    if (!scaled) {
+        SDL_DestroyTexture(texture);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    return texture;
+}
+
 SdlImageIO::SurfacePtr SdlImageIO::ReadFrame(SDL_Renderer* renderer, std::string* error) {
     int width = 0;
     int height = 0;

@@ -21,6 +21,10 @@ public:
 
     // A blending, smoothly scaled texture holding the surface; null when SDL refuses.
     static SDL_Texture* TextureFromSurface(SDL_Renderer* renderer, SDL_Surface* surface);
+    // The same, smoothly scaled to width x height once, so that it is then copied rather
+    // than stretched: straight into the texture's own pixels, which only a software renderer
+    // keeps in memory as they are. The surface is in the frame's layout; null when SDL refuses.
+    static SDL_Texture* ScaledTextureFromSurface(SDL_Renderer* renderer, SDL_Surface* surface, int width, int height);
     // The frame drawn so far, read back before it is presented (null with *error on failure).
     static SurfacePtr ReadFrame(SDL_Renderer* renderer, std::string* error);
     // PNG, or JPEG (quality 90) when the name ends in .jpg or .jpeg.

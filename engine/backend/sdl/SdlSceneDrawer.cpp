@@ -171,6 +171,27 @@ bool SdlSceneDrawer::Visible(const Quad& quad) const {
     return !(right < view_.x || left > view_.x + view_.w || bottom < viewTop || top > viewTop + view_.h);
 }
 
+PixelBox SdlSceneDrawer::FitToView(const Sprite& sprite, const Quad& quad, const PixelBox& region) {
+    const std::shared_ptr<Texture>& texture = sprite.texture();
+    if (!software_ || !texture || region.x != 0 || region.y != 0 || region.w != texture->width() ||
+        region.h != texture->height()) {
+        return region;
+    }
+    constexpr float kSlack = 0.5F;
+    const float viewTop = static_cast<float>(outputHeight_) - view_.y - view_.h;
+    const int width = static_cast<int>(std::lround(quad.w));
+    const int height = static_cast<int>(std::lround(quad.h));
+    const bool fillsView = quad.angle == 0.0F && std::fabs(quad.x - view_.x) <= kSlack &&
+                           std::fabs(quad.y - viewTop) <= kSlack && std::fabs(quad.w - view_.w) <= kSlack &&
+                           std::fabs(quad.h - view_.h) <= kSlack;
+    if (fillsView && width <= region.w && height <= region.h && (width < region.w || height < region.h)) {
+        textures_.FitTo(texture, width, height);
+        return {0, 0, width, height};
+    }
+    textures_.FitTo(texture, 0, 0);
+    return region;
+}
+
 void SdlSceneDrawer::AddPicture(const SdlPicture& picture, const PixelBox& region, const Quad& quad, Color tint,
                                 bool opaqueRegion, const void* owner, bool nearest, const Sprite* sprite,
                                 bool particle) {
@@ -210,9 +231,9 @@ void SdlSceneDrawer::ListSprite(const SpriteRenderer& renderer) {
     const float pivotX = (flipX ? 1.0F - pivot.x : pivot.x) * width;
     const float pivotY = (flipY ? pivot.y : 1.0F - pivot.y) * height;
     const Vector2 anchor = WorldToSdl(t.position());
-    AddPicture(*picture, BoxOf(sprite->region()),
-               {anchor.x - pivotX, anchor.y - pivotY, width, height, pivotX, pivotY, -t.rotationZ(), flipX, flipY},
-               renderer.color, false, &renderer, false, sprite);
+    const Quad quad{anchor.x - pivotX, anchor.y - pivotY, width, height, pivotX, pivotY, -t.rotationZ(), flipX, flipY};
+    AddPicture(*picture, FitToView(*sprite, quad, BoxOf(sprite->region())), quad, renderer.color, false, &renderer,
+               false, sprite);
 }
 
 void SdlSceneDrawer::ListParticles(const ParticleSystem& system) {
@@ -410,7 +431,8 @@ void SdlSceneDrawer::ListImage(const UIImage& image) {
         }
         return;
     }
-    AddPicture(*picture, region, quad, tint, sprite == nullptr, sprite != nullptr ? &image : nullptr, false, sprite);
+    AddPicture(*picture, sprite != nullptr && fill >= 1.0F ? FitToView(*sprite, quad, region) : region, quad, tint,
+               sprite == nullptr, sprite != nullptr ? &image : nullptr, false, sprite);
 }
 
 void SdlSceneDrawer::ListUIText(const UIText& element) {

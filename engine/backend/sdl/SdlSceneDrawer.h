@@ -79,6 +79,11 @@ private:
     void AddPicture(const SdlPicture& picture, const PixelBox& region, const Quad& quad, Color tint, bool opaqueRegion,
                     const void* owner, bool nearest = false, const Sprite* sprite = nullptr, bool particle = false);
     bool Visible(const Quad& quad) const;
+    // On the software renderer a sprite drawn whole over the whole game view, from a picture
+    // larger than the view (a backdrop on a smaller screen), is uploaded at the size it is
+    // drawn: each frame copies it rather than stretching it, a fade over it blends it without
+    // a stretched copy of the whole screen, and it keeps fewer pixels. The region to draw.
+    PixelBox FitToView(const Sprite& sprite, const Quad& quad, const PixelBox& region);
 
     Vector2 WorldToSdl(Vector3 world) const;
     Vector2 ReferenceToSdl(Vector2 reference) const;

@@ -148,6 +148,7 @@ SdlSceneRenderer::Settling SdlSceneRenderer::Settle() {
         // The small sheets get ready on the side: no first effect or praise then waits for
         // its decode in the middle of a move.
         smallSheetsAhead_ = true;
+        textures_->GiveBackHeldBeforeNewPixels(frame_);  // their pixels come in beside the rest
         SpriteSheet::DecodeSmallAhead(SdlTextureCache::kEvictFromPixels);
     }
     return settling;
@@ -321,6 +322,7 @@ SdlImageIO::SurfacePtr SdlSceneRenderer::ReadFrame(std::string* error) const {
 
 std::size_t SdlSceneRenderer::cachedTextureCount() const { return textures_->size(); }
 std::size_t SdlSceneRenderer::uploadedTextureCount() const { return textures_->uploadedCount(); }
+std::size_t SdlSceneRenderer::uploadedTextureBytes() const { return textures_->uploadedBytes(); }
 std::size_t SdlSceneRenderer::cachedTextCount() const { return texts_->textCount(); }
 std::size_t SdlSceneRenderer::preparedSpriteCount() const { return painter_->preparedCount(); }
 std::size_t SdlSceneRenderer::openFontCount() const { return texts_->openFontCount(); }

@@ -64,6 +64,7 @@ public:
     // Cache sizes, for tests and the benchmark.
     std::size_t cachedTextureCount() const;
     std::size_t uploadedTextureCount() const;  // the rest were never drawn or were given back
+    std::size_t uploadedTextureBytes() const;
     std::size_t cachedTextCount() const;
     std::size_t preparedSpriteCount() const;
     std::size_t openFontCount() const;

@@ -105,12 +105,14 @@ const SdlPicture* SdlTextureCache::Upload(const std::shared_ptr<Texture>& textur
         return entry.failed ? nullptr : &entry.picture;
     }
     // Reserve marked the entry as used in this frame.
-    const bool idleWent = EvictIdleBigUploads(entry.lastUsed, kEvictBeforeUploadFrames, false);
-    if (EvictHeldOnly(entry.lastUsed, kEvictHeldBeforeUploadFrames) || idleWent) {
+    if (EvictIdleBigUploads(entry.lastUsed, kEvictBeforeUploadFrames, false)) {
         HeapTuning::GiveBackFreePages();
     }
+    GiveBackHeldBeforeNewPixels(entry.lastUsed);
     if (auto* surface = static_cast<SDL_Surface*>(texture->nativeSurface()); surface != nullptr) {
-        entry.picture.texture = SdlImageIO::TextureFromSurface(renderer_, surface);
+        entry.picture.texture = entry.fitWidth > 0 ? SdlImageIO::ScaledTextureFromSurface(
+                                                         renderer_, surface, entry.fitWidth, entry.fitHeight)
+                                                   : SdlImageIO::TextureFromSurface(renderer_, surface);
     }
     if (entry.picture.texture == nullptr) {
         // Kept as failed, so the failure is reported once.
@@ -128,6 +130,22 @@ const SdlPicture* SdlTextureCache::Upload(const std::shared_ptr<Texture>& textur
         texture->ReleasePixels();  // the renderer's copy is the one that is drawn
     }
     return &entry.picture;
+}
+
+void SdlTextureCache::FitTo(const std::shared_ptr<Texture>& texture, int width, int height) {
+    Upload_& entry = EntryFor(texture);
+    if (entry.fitWidth == width && entry.fitHeight == height) {
+        return;
+    }
+    if (entry.picture.texture != nullptr) {
+        GiveBack(entry);
+    }
+    entry.failed = false;
+    entry.fitWidth = width;
+    entry.fitHeight = height;
+    entry.picture.width = width > 0 ? width : texture->width();
+    entry.picture.height = height > 0 ? height : texture->height();
+    entry.picture.serial = SdlPicture::NextSerial();  // other pixels than before
 }
 
 void SdlTextureCache::DropUnused(std::uint64_t frame) {
@@ -200,6 +218,12 @@ bool SdlTextureCache::EvictHeldOnly(std::uint64_t frame, std::uint64_t idleFrame
     return evicted;
 }
 
+void SdlTextureCache::GiveBackHeldBeforeNewPixels(std::uint64_t frame) {
+    if (EvictHeldOnly(frame, kEvictHeldBeforeUploadFrames)) {
+        HeapTuning::GiveBackFreePages();
+    }
+}
+
 void SdlTextureCache::GiveBackHeldOnly(std::uint64_t frame) {
     if (EvictHeldOnly(frame, kEvictHeldAfterFrames)) {
         HeapTuning::GiveBackFreePages();
@@ -209,6 +233,14 @@ void SdlTextureCache::GiveBackHeldOnly(std::uint64_t frame) {
 bool SdlTextureCache::Uploaded(const Texture& texture) const {
     const auto it = uploads_.find(texture.id());
     return it != uploads_.end() && it->second.picture.texture != nullptr;
+}
+
+std::size_t SdlTextureCache::uploadedBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [id, entry] : uploads_) {
+        bytes += entry.picture.texture != nullptr ? static_cast<std::size_t>(Pixels(entry.picture)) * 4U : 0U;
+    }
+    return bytes;
 }
 
 std::size_t SdlTextureCache::uploadedCount() const {

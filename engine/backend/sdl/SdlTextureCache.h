@@ -60,6 +60,10 @@ public:
     const SdlPicture* Reserve(const std::shared_ptr<Texture>& texture, std::uint64_t frame);
     // Null when the texture cannot be uploaded (reported once).
     const SdlPicture* Upload(const std::shared_ptr<Texture>& texture);
+    // The texture is drawn whole at this size (0 x 0: at its own, the default): it is uploaded
+    // scaled to it once, and an upload made at another size is given back. Its entry's
+    // picture takes that size, and so do the regions drawn of it.
+    void FitTo(const std::shared_ptr<Texture>& texture, int width, int height);
     // The texture's picture was drawn in this frame, not copied from a layer (only those
     // that go when only held need telling).
     void MarkDrawn(const std::shared_ptr<Texture>& texture, std::uint64_t frame);
@@ -75,12 +79,16 @@ public:
     // Gives back the pictures this frame lists that only the cached layer has shown for
     // kEvictHeldAfterFrames (called every frame, after the frame's MarkDrawn).
     void GiveBackHeldOnly(std::uint64_t frame);
+    // Before new pixels come in (an upload, or decodes ahead): gives back the pictures this
+    // frame lists that only the cached layer has shown for kEvictHeldBeforeUploadFrames.
+    void GiveBackHeldBeforeNewPixels(std::uint64_t frame);
     std::size_t size() const { return uploads_.size(); }
     bool Uploaded(const Texture& texture) const;
     // The frame that listed the last big picture uploaded for the first time (a new
     // screen's, not one given back and made again); none before the first.
     std::optional<std::uint64_t> lastBigUpload() const { return lastBigUpload_; }
     std::size_t uploadedCount() const;
+    std::size_t uploadedBytes() const;
 
 private:
     struct Upload_ {
@@ -90,6 +98,8 @@ private:
         std::uint64_t lastDrawn = 0;  // drawn, not just copied from a layer
         bool failed = false;
         bool uploadedBefore = false;
+        int fitWidth = 0;  // the size it is uploaded at; 0: its own
+        int fitHeight = 0;
     };
 
     static std::uint64_t Pixels(const SdlPicture& picture) {

@@ -6,13 +6,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/Canvas.h"
 #include "engine/ParticleSystem.h"
+#include "engine/UIImage.h"
 #include "engine/backend/sdl/SdlTextureCache.h"
 #include "tests/engine/backend/sdl/SdlSceneRendererFixture.h"
 
@@ -411,6 +415,49 @@ TEST_F(SdlSceneRendererTest, BigPicturesOfAScreenThatClosedGoBeforeTheNextPictur
     EXPECT_EQ(home->sprite->texture()->decodeCount(), 2);
     fs::remove(homeFile);
     fs::remove(pauseFile);
+}
+
+TEST_F(SdlSceneRendererTest, ABackdropLargerThanTheViewIsUploadedAtTheSizeItIsDrawnAndFadesUnstretched) {
+    // A backdrop made for a larger screen: scaled once, at its upload, then only copied.
+    const fs::path file = WriteBigSheet("large-backdrop", 120, 2 * kWidth, 2 * kHeight);
+    ASSERT_FALSE(file.empty());
+    Target window(/*releasePixels=*/true);
+    engine::GameObject* canvas = scene.CreateGameObject("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    auto* backdrop = scene.CreateGameObject("Backdrop", &canvas->transform())->AddComponent<engine::UIImage>();
+    const auto texture = engine::Texture::Open(file);
+    backdrop->sprite = std::make_shared<engine::Sprite>(
+        "Backdrop", texture, engine::PixelRect{0, 0, 2 * kWidth, 2 * kHeight}, Vector2{0.5F, 0.5F}, 100.0F);
+    backdrop->size = {engine::Canvas::kReferenceWidth, engine::Canvas::kReferenceHeight};
+    ASSERT_TRUE(window.scene->Draw(scene));
+    EXPECT_EQ(window.scene->uploadedTextureBytes(), static_cast<std::size_t>(kWidth * kHeight * 4));
+
+    // What a smooth stretch of the whole picture to the view gives.
+    SDL_Surface* expected = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    const auto decoded = engine::Texture::Open(file);
+    ASSERT_EQ(SDL_SoftStretchLinear(static_cast<SDL_Surface*>(decoded->nativeSurface()), nullptr, expected, nullptr),
+              0);
+    const auto* stretched = static_cast<const std::uint32_t*>(expected->pixels);
+    const std::vector<std::uint32_t> shown = window.Pixels();
+    EXPECT_TRUE(std::equal(shown.begin(), shown.end(), stretched));
+
+    // Faded halfway over the background, as a splash fades out.
+    backdrop->color = Color{1.0F, 1.0F, 1.0F, 0.5F};
+    ASSERT_TRUE(window.scene->Draw(scene));
+    const std::vector<std::uint32_t> faded = window.Pixels();
+    const std::uint32_t background = 0x203050;
+    int worst = 0;
+    for (std::size_t i = 0; i < faded.size(); ++i) {
+        for (const unsigned shift : {0U, 8U, 16U}) {
+            const int over = static_cast<int>((stretched[i] >> shift) & 0xFFU);
+            const int under = static_cast<int>((background >> shift) & 0xFFU);
+            worst = std::max(worst, std::abs(static_cast<int>((faded[i] >> shift) & 0xFFU) - (over + under) / 2));
+        }
+    }
+    EXPECT_LE(worst, 2);
+    EXPECT_EQ(window.scene->uploadedTextureBytes(), static_cast<std::size_t>(kWidth * kHeight * 4));
+    SDL_FreeSurface(expected);
+    fs::remove(file);
 }
 
 }  // namespace
