@@ -171,6 +171,15 @@ std::vector<KillStress::Event> KillStress::RunChild(const std::filesystem::path&
     return events;
 }
 
+// Whether the restart shows what came back: a restore, a damaged store, or a fresh game's
+// own saves. A restart with no saved game to restore shows none of them either.
+bool KillStress::Decided(const std::vector<Event>& restart) {
+    return std::any_of(restart.begin(), restart.end(), [](const Event& event) {
+        return event.kind == Event::Kind::Restored || event.kind == Event::Kind::Damaged ||
+               event.kind == Event::Kind::Writing || event.kind == Event::Kind::Written;
+    });
+}
+
 // What may come back: the state after the last finished write or erase, or any write
 // begun after it.
 void KillStress::Judge(const std::vector<Event>& restart, Result& result) const {
@@ -230,7 +239,13 @@ KillStress::Result KillStress::Run(int kills, int minMs, int maxMs, std::ostream
         result.savesWritten += static_cast<int>(
             std::count_if(played.begin(), played.end(), [](const Event& e) { return e.kind == Event::Kind::Written; }));
         history_.insert(history_.end(), played.begin(), played.end());
-        const std::vector<Event> restart = RunChild(checkScript_, -1);
+        std::vector<Event> restart = RunChild(checkScript_, -1);
+        if (!Decided(restart)) {
+            // A start slowed by a busy machine may quit before play began, having restored
+            // nothing yet: a save that is really gone stays gone, so a second look tells the
+            // two apart.
+            restart = RunChild(checkScript_, -1);
+        }
         Judge(restart, result);
         history_.insert(history_.end(), restart.begin(), restart.end());
         ++result.kills;

@@ -41,6 +41,7 @@ private:
 
     std::vector<Event> RunChild(const std::filesystem::path& script, int killAfterMs);
     void WriteScripts();
+    static bool Decided(const std::vector<Event>& restart);
     // Judges one restart against what was logged before it.
     void Judge(const std::vector<Event>& restart, Result& result) const;
 
