@@ -186,20 +186,20 @@ std::shared_ptr<SpriteSheet> SpriteSheet::Loaded(const std::string& name) {
     return it != Cache().end() ? it->second : nullptr;
 }
 
-void SpriteSheet::SetShownRarely(bool rarely) const {
+void SpriteSheet::ForEachTexture(const std::function<void(Texture&)>& apply) const {
     for (const SpritePtr& sprite : sprites_) {
         if (sprite->texture()) {
-            sprite->texture()->SetShownRarely(rarely);
+            apply(*sprite->texture());
         }
     }
 }
 
+void SpriteSheet::SetShownRarely(bool rarely) const {
+    ForEachTexture([rarely](Texture& texture) { texture.SetShownRarely(rarely); });
+}
+
 void SpriteSheet::SetResting(bool resting) const {
-    for (const SpritePtr& sprite : sprites_) {
-        if (sprite->texture()) {
-            sprite->texture()->SetResting(resting);
-        }
-    }
+    ForEachTexture([resting](Texture& texture) { texture.SetResting(resting); });
 }
 
 void SpriteSheet::DecodeSmallAhead(std::uint64_t maxPixels) {

@@ -53,6 +53,8 @@ public:
         : name_(std::move(name)), sprites_(std::move(sprites)) {}
 
 private:
+    void ForEachTexture(const std::function<void(Texture&)>& apply) const;
+
     std::string name_;
     std::vector<SpritePtr> sprites_;
 };

@@ -171,7 +171,8 @@ bool SdlSceneDrawer::Visible(const Quad& quad) const {
     return !(right < view_.x || left > view_.x + view_.w || bottom < viewTop || top > viewTop + view_.h);
 }
 
-PixelBox SdlSceneDrawer::FitToView(const Sprite& sprite, const Quad& quad, const PixelBox& region) {
+PixelBox SdlSceneDrawer::FitToView(const Sprite& sprite, const SdlPicture& picture, const Quad& quad,
+                                   const PixelBox& region) {
     const std::shared_ptr<Texture>& texture = sprite.texture();
     if (!software_ || !texture || region.x != 0 || region.y != 0 || region.w != texture->width() ||
         region.h != texture->height()) {
@@ -188,7 +189,9 @@ PixelBox SdlSceneDrawer::FitToView(const Sprite& sprite, const Quad& quad, const
         textures_.FitTo(texture, width, height);
         return {0, 0, width, height};
     }
-    textures_.FitTo(texture, 0, 0);
+    if (picture.width != region.w || picture.height != region.h) {
+        textures_.FitTo(texture, 0, 0);  // fitted before (a larger view now)
+    }
     return region;
 }
 
@@ -232,8 +235,8 @@ void SdlSceneDrawer::ListSprite(const SpriteRenderer& renderer) {
     const float pivotY = (flipY ? pivot.y : 1.0F - pivot.y) * height;
     const Vector2 anchor = WorldToSdl(t.position());
     const Quad quad{anchor.x - pivotX, anchor.y - pivotY, width, height, pivotX, pivotY, -t.rotationZ(), flipX, flipY};
-    AddPicture(*picture, FitToView(*sprite, quad, BoxOf(sprite->region())), quad, renderer.color, false, &renderer,
-               false, sprite);
+    AddPicture(*picture, FitToView(*sprite, *picture, quad, BoxOf(sprite->region())), quad, renderer.color, false,
+               &renderer, false, sprite);
 }
 
 void SdlSceneDrawer::ListParticles(const ParticleSystem& system) {
@@ -431,8 +434,8 @@ void SdlSceneDrawer::ListImage(const UIImage& image) {
         }
         return;
     }
-    AddPicture(*picture, sprite != nullptr && fill >= 1.0F ? FitToView(*sprite, quad, region) : region, quad, tint,
-               sprite == nullptr, sprite != nullptr ? &image : nullptr, false, sprite);
+    AddPicture(*picture, sprite != nullptr && fill >= 1.0F ? FitToView(*sprite, *picture, quad, region) : region, quad,
+               tint, sprite == nullptr, sprite != nullptr ? &image : nullptr, false, sprite);
 }
 
 void SdlSceneDrawer::ListUIText(const UIText& element) {

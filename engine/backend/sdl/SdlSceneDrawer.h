@@ -83,7 +83,8 @@ private:
     // larger than the view (a backdrop on a smaller screen), is uploaded at the size it is
     // drawn: each frame copies it rather than stretching it, a fade over it blends it without
     // a stretched copy of the whole screen, and it keeps fewer pixels. The region to draw.
-    PixelBox FitToView(const Sprite& sprite, const Quad& quad, const PixelBox& region);
+    // `picture` is the texture's entry, whose size tells whether it is fitted now.
+    PixelBox FitToView(const Sprite& sprite, const SdlPicture& picture, const Quad& quad, const PixelBox& region);
 
     Vector2 WorldToSdl(Vector3 world) const;
     Vector2 ReferenceToSdl(Vector2 reference) const;

@@ -39,7 +39,6 @@ bool FromAtlasCharacters(const std::string& text) {
                                         [](char c) { return kAtlasCharacters.find(c) != std::string_view::npos; });
 }
 
-// The fill laid onto its outline once, so a frame blits one picture, not two.
 // The box of a 32-bit surface's pixels that are not fully transparent; empty when none is.
 SDL_Rect InkBox(SDL_Surface* surface) {
     const Uint32 alpha = surface->format->Amask;
@@ -64,6 +63,7 @@ SDL_Rect InkBox(SDL_Surface* surface) {
     return right < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{left, top, right - left + 1, bottom - top + 1};
 }
 
+// The fill laid onto its outline once, so a frame blits one picture, not two.
 SDL_Surface* OntoOutline(SDL_Surface* fill, SDL_Surface* ring, int outline) {
     if (ring == nullptr) {
         return fill;
@@ -280,7 +280,6 @@ bool SdlTextCache::BuildAtlas(const Style& style, Atlas& atlas) {
     // Each glyph as its own one-letter text, fill on outline; only its ink is kept, side by
     // side in one row (a digit's cell is mostly empty above and below it).
     std::vector<SDL_Surface*> pictures;
-    std::vector<SDL_Rect> inks;
     int width = 0;
     int height = 0;
     for (const char c : kAtlasCharacters) {
@@ -304,7 +303,6 @@ bool SdlTextCache::BuildAtlas(const Style& style, Atlas& atlas) {
         width += ink.w;
         height = std::max(height, ink.h);
         pictures.push_back(picture);
-        inks.push_back(ink);
     }
     bool ok = pictures.size() == kAtlasCharacters.size();
     SDL_Surface* sheet =
@@ -313,8 +311,9 @@ bool SdlTextCache::BuildAtlas(const Style& style, Atlas& atlas) {
     if (sheet != nullptr) {
         SDL_FillRect(sheet, nullptr, 0);
         for (std::size_t i = 0; i < pictures.size(); ++i) {
-            SDL_Rect ink = inks[i];
-            SDL_Rect at{atlas.glyphs[kAtlasCharacters[i]].box.x, 0, ink.w, ink.h};
+            const Glyph& glyph = atlas.glyphs[kAtlasCharacters[i]];
+            SDL_Rect ink{glyph.x, glyph.y, glyph.box.w, glyph.box.h};
+            SDL_Rect at{glyph.box.x, 0, glyph.box.w, glyph.box.h};
             SDL_SetSurfaceBlendMode(pictures[i], SDL_BLENDMODE_NONE);
             SDL_BlitSurface(pictures[i], &ink, sheet, &at);
         }
