@@ -1,5 +1,6 @@
 #include "engine/backend/sdl/SdlPixmanCompositor.h"
 
+#include "engine/backend/sdl/NearestTurnedBlend.h"
 #include "engine/backend/sdl/SdlPremultipliedSprites.h"
 
 #if BP_HAVE_PIXMAN
@@ -201,7 +202,8 @@ bool SdlPixmanCompositor::Draw(const DrawCommand& command) {
     // so each pixel samples exactly where SDL's scaler does.
     int sourceX = area.x - box.x;
     int sourceY = area.y - box.y;
-    if (q.angle == 0.0F && !q.flipX && !q.flipY) {
+    const bool turned = q.angle != 0.0F || q.flipX || q.flipY;
+    if (!turned) {
         inverse.m[0][0] = kx;
         inverse.m[1][1] = ky;
     } else {
@@ -213,10 +215,14 @@ bool SdlPixmanCompositor::Draw(const DrawCommand& command) {
     if (!pixman_transform_from_pixman_f_transform(&transform, &inverse)) {
         return false;
     }
+    SDL_RenderFlush(renderer_);  // what SDL was given before this goes under it
+    if (turned && command.nearest && NearestTurnedBlend::Takes(source, output_)) {
+        NearestTurnedBlend::Over(source, transform, ChannelByte(command.tint.a), output_, area);
+        return true;
+    }
     pixman_image_set_transform(source, &transform);
     pixman_image_set_filter(source, command.nearest ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, nullptr, 0);
     pixman_image_set_repeat(source, PIXMAN_REPEAT_NONE);
-    SDL_RenderFlush(renderer_);  // what SDL was given before this goes under it
     pixman_image_composite32(PIXMAN_OP_OVER, source, Mask(ChannelByte(command.tint.a)), output_, sourceX, sourceY, 0, 0,
                              area.x, area.y, area.w, area.h);
     return true;

@@ -15,7 +15,9 @@
 // same point, flipped within the box before the turn, inside the painter's clip box. Colour
 // modulation comes from a tinted premultiplied copy, alpha modulation from a solid mask:
 // straight-alpha blending is premultiplied OVER. Sampling is nearest where the command asks
-// for it (as SDL's path does for particles) and bilinear otherwise.
+// for it (as SDL's path does for particles) and bilinear otherwise. A turned quad sampled
+// nearest (a tumbling shard) is blended by NearestTurnedBlend, to the same pixels: pixman's
+// general path costs several times as much for a quad that small.
 #pragma once
 
 #include <array>
