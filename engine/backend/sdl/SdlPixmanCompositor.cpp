@@ -62,6 +62,17 @@ PixelBox TurnedBounds(const PixelBox& box, const Quad& q, double c, double s) {
     return {left, top, static_cast<int>(std::ceil(maxX)) - left, static_cast<int>(std::ceil(maxY)) - top};
 }
 
+// The pixels of a plain quad's box whose samples can take anything from the region's ink box
+// (in the region's pixels; kx and ky region pixels to a surface pixel), with a region pixel
+// to spare for bilinear sampling's reach and a surface pixel for rounding.
+PixelBox InkOnSurface(const PixelBox& box, const PixelBox& ink, double kx, double ky) {
+    const int left = box.x + static_cast<int>(std::floor((ink.x - 1) / kx)) - 1;
+    const int top = box.y + static_cast<int>(std::floor((ink.y - 1) / ky)) - 1;
+    const int right = box.x + static_cast<int>(std::ceil((ink.x + ink.w + 1) / kx)) + 1;
+    const int bottom = box.y + static_cast<int>(std::ceil((ink.y + ink.h + 1) / ky)) + 1;
+    return {left, top, right - left, bottom - top};
+}
+
 // From a pixel of the surface back to the region: about the turning point, unturned, unflipped
 // within the box (SDL flips before it turns), then scaled to the region.
 void FromSurfaceToRegion(const PixelBox& box, const Quad& q, double c, double s, double kx, double ky,
@@ -187,22 +198,29 @@ bool SdlPixmanCompositor::Draw(const DrawCommand& command) {
     if (source == nullptr) {
         return false;
     }
+    const PixelBox ink = sprites_->InkOf(*command.sprite->texture(), command.region);
+    if (ink.w <= 0 || ink.h <= 0) {
+        return true;  // all of it see-through
+    }
     const double radians = static_cast<double>(q.angle) * std::numbers::pi / 180.0;
     const double c = std::cos(radians);
     const double s = std::sin(radians);
-    const PixelBox area = Intersect(q.angle == 0.0F ? box : TurnedBounds(box, q, c, s), clip_);
+    const double kx = static_cast<double>(command.region.w) / box.w;
+    const double ky = static_cast<double>(command.region.h) / box.h;
+    const bool turned = q.angle != 0.0F || q.flipX || q.flipY;
+    // A plain quad blends only where its samples can reach the ink (a puff of dust is half
+    // see-through margin); a turned one skips see-through samples as it goes.
+    const PixelBox area =
+        Intersect(turned ? TurnedBounds(box, q, c, s) : Intersect(box, InkOnSurface(box, ink, kx, ky)), clip_);
     if (area.w <= 0 || area.h <= 0) {
         return true;
     }
-    const double kx = static_cast<double>(command.region.w) / box.w;
-    const double ky = static_cast<double>(command.region.h) / box.h;
     pixman_f_transform_t inverse{};
     inverse.m[2][2] = 1.0;
     // Where the region's sampling starts: for a plain quad whole pixels from the box's corner,
     // so each pixel samples exactly where SDL's scaler does.
     int sourceX = area.x - box.x;
     int sourceY = area.y - box.y;
-    const bool turned = q.angle != 0.0F || q.flipX || q.flipY;
     if (!turned) {
         inverse.m[0][0] = kx;
         inverse.m[1][1] = ky;

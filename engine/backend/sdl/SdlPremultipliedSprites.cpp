@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <pixman.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "engine/Texture.h"
@@ -82,6 +83,38 @@ pixman_image* SdlPremultipliedSprites::Image(const Texture& texture, const Pixel
     }
     it->second.lastUsed = ++clock_;
     return rgb == kUntinted ? ViewOf(it->second, region) : TintedOf(it->first, it->second, region, rgb);
+}
+
+PixelBox SdlPremultipliedSprites::InkOf(const Texture& texture, const PixelBox& region) {
+    const auto it = sheets_.find(texture.id());
+    if (it == sheets_.end() || !Inside(region, it->second.width, it->second.height)) {
+        return {};
+    }
+    Sheet& sheet = it->second;
+    for (const Ink& ink : sheet.inks) {
+        if (ink.region == region) {
+            return ink.box;
+        }
+    }
+    int left = region.w;
+    int top = region.h;
+    int right = 0;
+    int bottom = 0;
+    for (int y = 0; y < region.h; ++y) {
+        const std::uint32_t* row =
+            sheet.pixels.data() + static_cast<std::ptrdiff_t>(region.y + y) * sheet.width + region.x;
+        for (int x = 0; x < region.w; ++x) {
+            if ((row[x] >> 24U) != 0U) {
+                left = std::min(left, x);
+                right = std::max(right, x + 1);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y + 1);
+            }
+        }
+    }
+    const PixelBox box = right > left ? PixelBox{left, top, right - left, bottom - top} : PixelBox{};
+    sheet.inks.push_back({region, box});
+    return box;
 }
 
 pixman_image* SdlPremultipliedSprites::ViewOf(Sheet& sheet, const PixelBox& region) {

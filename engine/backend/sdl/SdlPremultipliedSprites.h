@@ -40,6 +40,10 @@ public:
     // The region of a kept texture multiplied by the colour (0xRRGGBB), premultiplied; null
     // when the texture is not kept or the region does not lie inside it.
     pixman_image* Image(const Texture& texture, const PixelBox& region, std::uint32_t rgb);
+    // The box of a kept texture's region, in the region's own pixels, outside which every
+    // pixel is see-through (the same for every tint); empty when all of it is, or when the
+    // texture is not kept or the region does not lie inside it.
+    PixelBox InkOf(const Texture& texture, const PixelBox& region);
     // Forgets the copies of textures that no longer exist, or that `kept` says are no longer
     // on the renderer (given back while the game has no use for them): the copy is taken
     // again before the next upload.
@@ -51,11 +55,16 @@ private:
         PixelBox region;
         pixman_image* image;
     };
+    struct Ink {
+        PixelBox region;
+        PixelBox box;
+    };
     struct Sheet {
         std::weak_ptr<const Texture> source;
         int width = 0, height = 0;
         std::vector<std::uint32_t> pixels;  // premultiplied ARGB
         std::vector<View> views;            // regions seen through, not copied
+        std::vector<Ink> inks;              // of the regions asked about
         std::uint64_t lastUsed = 0;
     };
     struct TintKey {

@@ -38,22 +38,25 @@ using engine::Vector2;
 constexpr int kWidth = 240;
 constexpr int kHeight = 360;
 
-// A sheet of two sprites side by side: a soft glow and a soft-edged diamond.
+// A sheet of three sprites side by side: a soft glow, a soft-edged diamond, and a smaller
+// fainter glow off the middle of its square, with see-through margins of different widths.
 std::shared_ptr<engine::Texture> EffectSheet() {
     constexpr int kSize = 32;
+    constexpr int kSprites = 3;
     std::vector<std::uint8_t> rgba;
     for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < 2 * kSize; ++x) {
-            const float dx = (static_cast<float>(x % kSize) + 0.5F) / kSize * 2.0F - 1.0F;
-            const float dy = (static_cast<float>(y) + 0.5F) / kSize * 2.0F - 1.0F;
-            const float reach = x < kSize ? std::sqrt(dx * dx + dy * dy) : std::fabs(dx) + std::fabs(dy);
-            const float alpha = std::clamp(1.0F - reach, 0.0F, 1.0F);
+        for (int x = 0; x < kSprites * kSize; ++x) {
+            const int sprite = x / kSize;
+            const float dx = (static_cast<float>(x % kSize) + 0.5F) / kSize * 2.0F - 1.0F - (sprite == 2 ? 0.3F : 0.0F);
+            const float dy = (static_cast<float>(y) + 0.5F) / kSize * 2.0F - 1.0F + (sprite == 2 ? 0.2F : 0.0F);
+            const float reach = sprite == 1 ? std::fabs(dx) + std::fabs(dy) : std::sqrt(dx * dx + dy * dy);
+            const float alpha = std::clamp((sprite == 2 ? 0.55F : 1.0F) - reach, 0.0F, 1.0F);
             rgba.insert(rgba.end(),
-                        {static_cast<std::uint8_t>(x < kSize ? 255 : 180), 220, static_cast<std::uint8_t>(120 + y * 4),
-                         static_cast<std::uint8_t>(alpha * 255.0F)});
+                        {static_cast<std::uint8_t>(sprite == 1 ? 180 : 255), 220,
+                         static_cast<std::uint8_t>(120 + y * 4), static_cast<std::uint8_t>(alpha * 255.0F)});
         }
     }
-    return engine::Texture::FromPixels(2 * kSize, kSize, rgba);
+    return engine::Texture::FromPixels(kSprites * kSize, kSize, rgba);
 }
 
 engine::SpritePtr Part(const std::shared_ptr<engine::Texture>& sheet, int index) {
@@ -136,8 +139,8 @@ protected:
         }
     }
 
-    // A burst as the game's effects make them: growing glows that fade, or spinning shards
-    // in a material's colour falling off the view's edge.
+    // A burst as the game's effects make them: growing glows that fade (sprites 0 and 2), or
+    // spinning shards (sprite 1) in a material's colour falling off the view's edge.
     engine::ParticleSystem* AddBurst(Vector2 at, int sprite, bool tinted) {
         auto* burst = scene.CreateGameObject("burst")->AddComponent<engine::ParticleSystem>();
         burst->sprite = Part(sheet, sprite);
@@ -146,14 +149,15 @@ protected:
                 std::make_unique<engine::Material>(engine::Material{"tint", burst->sprite, Color::FromHex(0x3B6DDD)}));
             burst->material = materials.back().get();
         }
-        burst->burstCount = sprite == 0 ? 3 : 9;
+        const bool glow = sprite != 1;
+        burst->burstCount = glow ? 3 : 9;
         burst->lifetimeMin = burst->lifetimeMax = 1.0F;
-        burst->sizeMin = sprite == 0 ? 0.9F : 0.2F;
-        burst->sizeMax = sprite == 0 ? 1.3F : 0.4F;
-        burst->endSizeFactor = sprite == 0 ? 1.7F : 0.6F;
+        burst->sizeMin = glow ? 0.9F : 0.2F;
+        burst->sizeMax = glow ? 1.3F : 0.4F;
+        burst->endSizeFactor = glow ? 1.7F : 0.6F;
         burst->speedMin = 0.5F;
         burst->speedMax = 3.0F;
-        burst->angularSpeedMax = sprite == 0 ? 0.0F : 540.0F;
+        burst->angularSpeedMax = glow ? 0.0F : 540.0F;
         burst->endColor = Color{1.0F, 1.0F, 1.0F, 0.2F};
         burst->sortingOrder = 30;
         burst->transform().SetLocalPosition({at.x, at.y, 0.0F});
@@ -172,6 +176,7 @@ TEST_F(SdlPixmanCompositorTest, ParticlesLookAsSdlDrawsThemThroughABurstsWholeLi
     AddBurst({-1.5F, -1.0F}, 0, true);
     AddBurst({2.6F, 2.0F}, 1, true);  // beside the view's edges
     AddBurst({-2.6F, 0.0F}, 1, false);
+    AddBurst({1.0F, -2.0F}, 2, true);  // blended only where its ink is
     // A sprite over the particles stays over them: SDL's queue goes out first.
     auto* over = scene.CreateGameObject("over")->AddComponent<engine::SpriteRenderer>();
     over->sprite = Part(sheet, 1);
@@ -267,7 +272,7 @@ TEST(SdlPremultipliedSpritesTest, TintedCopiesStayWithinTheirBoundAndGoWithTheir
     auto sheet = EffectSheet();
     ASSERT_TRUE(sprites.Keep(sheet));
     const std::size_t sheetBytes = sprites.bytes();
-    EXPECT_EQ(sheetBytes, 64U * 32U * 4U);
+    EXPECT_EQ(sheetBytes, 96U * 32U * 4U);
     const engine::PixelBox glow{0, 0, 32, 32};
     // Untinted, a region is seen in place; a colour costs one copy, however often asked.
     EXPECT_NE(sprites.Image(*sheet, glow, engine::SdlPremultipliedSprites::kUntinted), nullptr);
@@ -276,7 +281,7 @@ TEST(SdlPremultipliedSpritesTest, TintedCopiesStayWithinTheirBoundAndGoWithTheir
     EXPECT_NE(sprites.Image(*sheet, glow, 0x3B6DDD), nullptr);
     EXPECT_EQ(sprites.bytes(), sheetBytes + 32U * 32U * 4U);
     // A region reaching outside the sheet is never sampled.
-    EXPECT_EQ(sprites.Image(*sheet, {48, 0, 32, 32}, engine::SdlPremultipliedSprites::kUntinted), nullptr);
+    EXPECT_EQ(sprites.Image(*sheet, {80, 0, 32, 32}, engine::SdlPremultipliedSprites::kUntinted), nullptr);
     EXPECT_EQ(sprites.Image(*sheet, {-1, 0, 8, 8}, 0x102030), nullptr);
     // A colour for every shade ever asked still stays within the bound, the sheet kept.
     for (std::uint32_t rgb = 0; rgb < 4096; ++rgb) {
@@ -288,6 +293,23 @@ TEST(SdlPremultipliedSpritesTest, TintedCopiesStayWithinTheirBoundAndGoWithTheir
     sheet.reset();
     sprites.DropExpired();
     EXPECT_EQ(sprites.bytes(), 0U);
+}
+
+TEST(SdlPremultipliedSpritesTest, ARegionsInkIsTheBoxOutsideWhichAllOfItIsSeeThrough) {
+    engine::SdlPremultipliedSprites sprites;
+    const auto sheet = EffectSheet();
+    ASSERT_TRUE(sprites.Keep(sheet));
+    const engine::PixelBox small{64, 0, 32, 32};  // the glow off the middle
+    const engine::PixelBox ink = sprites.InkOf(*sheet, small);
+    EXPECT_GT(ink.x, 2);
+    EXPECT_GT(ink.y, 2);
+    EXPECT_LE(ink.x + ink.w, 30);
+    EXPECT_LT(ink.y + ink.h, 30);
+    EXPECT_GT(ink.x, 32 - (ink.x + ink.w)) << "off the middle, to the right";
+    EXPECT_EQ(sprites.InkOf(*sheet, small), ink) << "the same box when asked again";
+    EXPECT_EQ(sprites.InkOf(*sheet, {0, 0, 32, 32}), (engine::PixelBox{0, 0, 32, 32})) << "ink to its edges";
+    EXPECT_EQ(sprites.InkOf(*sheet, {64, 0, 3, 3}), engine::PixelBox{}) << "a see-through corner";
+    EXPECT_EQ(sprites.InkOf(*sheet, {80, 0, 32, 32}), engine::PixelBox{}) << "outside the sheet";
 }
 
 }  // namespace
