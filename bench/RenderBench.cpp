@@ -102,6 +102,7 @@ struct Figures {
     double drag = 0.0;
     double moveMean = 0.0;
     double moveWorst = 0.0;
+    double firstMoveWorst = 0.0;  // the warm-up move's
     double countUp = 0.0;
     double firstPresentMs = 0.0;
     double firstInteractiveMs = 0.0;
@@ -340,6 +341,16 @@ void BM_GameLineClearMove(benchmark::State& state) {
     }
     std::vector<double> frames;
     for (auto _ : state) {
+        // A move to warm up on, as the other figures have frames to: the first move after the
+        // board is built is where the renderer first makes its cached layers around the
+        // benchmark's own setup, and the effect pools fill. Shown on its own.
+        std::vector<double> first;
+        if (!PlayLineClear(
+                *window.game, [&] { window.Frame(); }, false, &first, &error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        gFigures.firstMoveWorst = *std::max_element(first.begin(), first.end());
         frames.clear();
         for (int move = 0; move < 6; ++move) {
             if (!PlayLineClear(
@@ -547,6 +558,7 @@ void PrintFigures(const Figures& f) {
     std::printf("line-clear move, mean:    %7.3f ms  = %5.2f x bare sprites  (goal <= 1.5)\n", f.moveMean,
                 ratio(f.moveMean, f.bareSprites));
     std::printf("line-clear move, worst:   %7.3f ms                         (goal <= 4 ms)\n", f.moveWorst);
+    std::printf("  the warm-up move's worst: %5.3f ms, as the layers are first made\n", f.firstMoveWorst);
     std::printf("score counting up:        %7.3f ms, %llu text pictures made in %d changes\n", f.countUp,
                 static_cast<unsigned long long>(f.countUpTextRenders), kFrames + kWarmUpFrames);
     std::printf("allocations a frame:      idle %.1f, drag %.1f, count-up %.1f\n", f.idleAllocations, f.dragAllocations,
