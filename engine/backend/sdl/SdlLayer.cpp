@@ -90,13 +90,19 @@ bool SdlLayer::Holds(const DrawList& list, Color background, int width, int heig
            CommonPrefix(list_, list) == list_.size();
 }
 
-bool SdlLayer::Target(const PixelBox& area) {
+bool SdlLayer::Target(const PixelBox& area, bool rebuilt) {
     // The area may sit in a larger texture: making a texture (fresh pages, cleared) costs a
     // move's frame more than the copy it saves, so one is made again only when the area no
-    // longer fits or would leave most of it unused.
+    // longer fits, or has left most of it unused for kShrinkAfterRebuilds rebuilds running
+    // (the tray's pieces go and come back within a move).
     const auto pixels = [](int w, int h) { return static_cast<long long>(w) * static_cast<long long>(h); };
     const bool fits = texture_ != nullptr && area.w <= textureWidth_ && area.h <= textureHeight_;
-    if (!fits || 2 * pixels(area.w, area.h) < pixels(textureWidth_, textureHeight_)) {
+    if (rebuilt) {
+        const bool sparse = fits && 2 * pixels(area.w, area.h) < pixels(textureWidth_, textureHeight_);
+        sparseRebuilds_ = sparse ? sparseRebuilds_ + 1 : 0;
+    }
+    if (!fits || sparseRebuilds_ >= kShrinkAfterRebuilds) {
+        sparseRebuilds_ = 0;
         // The old one goes first: the two are never held at once.
         SDL_DestroyTexture(texture_);
         texture_ = SDL_CreateTexture(renderer_, LayerFormat(), SDL_TEXTUREACCESS_TARGET, area.w, area.h);
@@ -128,7 +134,7 @@ bool SdlLayer::Rebuild(const DrawList& list, std::size_t count, Color background
             area = {0, 0, std::min(1, width), std::min(1, height)};  // nothing it draws shows
         }
     }
-    if (!Target(area)) {
+    if (!Target(area, true)) {
         return false;
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -150,7 +156,7 @@ bool SdlLayer::Extend(const DrawList& list, std::size_t count, const SDL_Rect& c
         // The held commands begin the list: all of them are drawn again over the larger area.
         return Rebuild(list, count, background_, clip, width_, height_, below_, draw);
     }
-    if (!Target(area_)) {
+    if (!Target(area_, false)) {
         list_.clear();
         return false;
     }

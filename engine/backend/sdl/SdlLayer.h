@@ -27,6 +27,7 @@ namespace engine {
 class SdlLayer {
 public:
     using Drawer = std::function<void(const DrawCommand&)>;
+    static constexpr int kShrinkAfterRebuilds = 3;
 
     explicit SdlLayer(SDL_Renderer* renderer) : renderer_(renderer) {}
     ~SdlLayer();
@@ -60,7 +61,9 @@ public:
     static PixelBox ReachOf(const DrawList& list, std::size_t first, std::size_t count, int width, int height);
 
 private:
-    bool Target(const PixelBox& area);
+    // Draws into the texture from here on, made again when the area needs it; `rebuilt` when
+    // the layer starts over.
+    bool Target(const PixelBox& area, bool rebuilt);
     std::uint32_t LayerFormat() const;
     void DrawRange(const DrawList& list, std::size_t count, const SDL_Rect& clip, const Drawer& draw);
     void CopyPart(const PixelBox& part, int originX, int originY) const;
@@ -69,6 +72,7 @@ private:
     SDL_Texture* texture_ = nullptr;
     int textureWidth_ = 0;
     int textureHeight_ = 0;
+    int sparseRebuilds_ = 0;  // running, with most of the texture unused
     PixelBox area_;
     const SdlLayer* below_ = nullptr;  // the layer this one was copied from, if any
     int width_ = 0;                    // of the output

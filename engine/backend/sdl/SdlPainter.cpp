@@ -212,8 +212,11 @@ void SdlPainter::Run(const DrawCommand& command) {
     const PixelBox& r = command.region;
     const SDL_Rect source = r.w > 0 ? SDL_Rect{r.x, r.y, r.w, r.h} : SDL_Rect{0, 0, picture.width, picture.height};
     const bool opaque = command.opaqueRegion || picture.opaque;
-    if (command.owner != nullptr && software_ && !buildingLayer_) {
-        if (const Prepared* prepared = PreparedFor(command, source); prepared != nullptr) {
+    if (command.owner != nullptr && software_) {
+        // A layer is itself the kept picture: drawn into one, a draw only takes the picture
+        // that is already kept for it (it showed so the frames before), and makes none.
+        const Prepared* prepared = buildingLayer_ ? KeptFor(command, source) : PreparedFor(command, source);
+        if (prepared != nullptr) {
             const float anchorX = command.quad.x + command.quad.pivotX;
             const float anchorY = command.quad.y + command.quad.pivotY;
             Quad placed{anchorX - prepared->pivotX, anchorY - prepared->pivotY, prepared->width,
@@ -225,18 +228,35 @@ void SdlPainter::Run(const DrawCommand& command) {
     Blit(picture, &source, command.quad, command.tint, opaque, command.nearest);
 }
 
-const SdlPainter::Prepared* SdlPainter::PreparedFor(const DrawCommand& command, const SDL_Rect& source) {
+std::optional<SdlPainter::PreparedKey> SdlPainter::KeyFor(const DrawCommand& command, const SDL_Rect& source) {
     const Quad& quad = command.quad;
     const int width = static_cast<int>(std::lround(quad.w));
     const int height = static_cast<int>(std::lround(quad.h));
     if (Plain(quad) && width == source.w && height == source.h) {
-        return nullptr;  // a plain blit already
+        return std::nullopt;  // a plain blit already
     }
-    const PreparedKey key{command.serial, {source.x, source.y, source.w, source.h},
-                          width,          height,
-                          quad.pivotX,    quad.pivotY,
-                          quad.angle,     quad.flipX,
-                          quad.flipY};
+    return PreparedKey{command.serial, {source.x, source.y, source.w, source.h},
+                       width,          height,
+                       quad.pivotX,    quad.pivotY,
+                       quad.angle,     quad.flipX,
+                       quad.flipY};
+}
+
+const SdlPainter::Prepared* SdlPainter::KeptFor(const DrawCommand& command, const SDL_Rect& source) const {
+    const std::optional<PreparedKey> key = KeyFor(command, source);
+    if (!key) {
+        return nullptr;
+    }
+    const auto found = prepared_.find(*key);
+    return found != prepared_.end() ? &found->second : nullptr;
+}
+
+const SdlPainter::Prepared* SdlPainter::PreparedFor(const DrawCommand& command, const SDL_Rect& source) {
+    const std::optional<PreparedKey> wanted = KeyFor(command, source);
+    if (!wanted) {
+        return nullptr;
+    }
+    const PreparedKey& key = *wanted;
     const auto [at, isNew] = owners_.try_emplace(command.owner);
     OwnerDraw& owner = at->second;
     owner.lastUsed = frame_;

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include "engine/Math.h"
@@ -122,6 +123,10 @@ private:
     void FillRect(const Quad& quad, Color color);
     // The kept picture for this draw; null when it must be drawn directly this frame.
     const Prepared* PreparedFor(const DrawCommand& command, const SDL_Rect& source);
+    // The picture already kept for a draw like this one, if any; nothing is counted or made.
+    const Prepared* KeptFor(const DrawCommand& command, const SDL_Rect& source) const;
+    // Which kept picture a draw would take; none for a draw that is a plain blit already.
+    static std::optional<PreparedKey> KeyFor(const DrawCommand& command, const SDL_Rect& source);
     // A texture of the given size holding the region placed as the quad says; null when no
     // target texture can be made.
     SDL_Texture* DrawIntoTexture(const SdlPicture& picture, const SDL_Rect& region, const Quad& placement, int width,

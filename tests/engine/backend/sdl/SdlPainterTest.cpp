@@ -251,8 +251,9 @@ TEST(SdlPainterTest, ATopLayerOverPartOfTheScreenDrawsWhatADirectDrawDraws) {
     }
 }
 
-TEST(SdlPainterTest, ATopRebuiltOverALittleLessKeepsItsTextureAndOverMuchLessMakesASmallerOne) {
-    // Making a texture costs a move's frame: cells that go a few at a time reuse the top's.
+TEST(SdlPainterTest, ATopRebuiltOverALittleLessKeepsItsTextureAndOverMuchLessForAWhileMakesASmallerOne) {
+    // Making a texture costs a move's frame: cells that go a few at a time reuse the top's,
+    // and so does a top that shrinks and grows back (the tray's pieces within a move).
     const SDL_Rect screen{0, 0, kWidth, kHeight};
     Canvas layered;
     auto settle = [&](const std::vector<Step>& steps) {
@@ -273,7 +274,16 @@ TEST(SdlPainterTest, ATopRebuiltOverALittleLessKeepsItsTextureAndOverMuchLessMak
 
     EXPECT_EQ(settle(Joined(Bottom(), {cells[0], cells[1]})), "") << "a cell gone";
     EXPECT_EQ(layered.painter->layerBytes(), whole) << "the same texture";
-    EXPECT_EQ(settle(Joined(Bottom(), {Soft(50.0F, 110.0F, 10.0F, 10.0F)})), "") << "one small cell left";
+    const std::vector<Step> small{Soft(50.0F, 110.0F, 10.0F, 10.0F)};
+    EXPECT_EQ(settle(Joined(Bottom(), small)), "") << "one small cell left";
+    EXPECT_EQ(layered.painter->layerBytes(), whole) << "kept while it may grow back";
+    EXPECT_EQ(settle(Joined(Bottom(), cells)), "") << "grown back";
+    EXPECT_EQ(layered.painter->layerBytes(), whole) << "the same texture again";
+    // Small for a while, each time a top of its own: the texture goes down to its size.
+    for (int rebuild = 0; rebuild < engine::SdlLayer::kShrinkAfterRebuilds; ++rebuild) {
+        const float at = 50.0F + 3.0F * static_cast<float>(rebuild);
+        EXPECT_EQ(settle(Joined(Bottom(), {Soft(at, 110.0F, 10.0F, 10.0F)})), "") << "small, rebuild " << rebuild;
+    }
     EXPECT_LT(layered.painter->layerBytes(), whole) << "a texture its size";
 }
 
