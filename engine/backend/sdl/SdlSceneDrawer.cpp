@@ -137,9 +137,21 @@ void SdlSceneDrawer::DropRepeats(DrawList& list) {
             }
         }
     }
-    for (auto it = repeats_.rbegin(); it != repeats_.rend(); ++it) {
-        list.erase(list.begin() + static_cast<std::ptrdiff_t>(*it));
+    // One pass that closes the gaps: erasing each repeat on its own moved the rest of the list
+    // once per empty cell of the board.
+    std::size_t next = 0;  // the next repeat, in list order
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (next < repeats_.size() && repeats_[next] == i) {
+            ++next;
+            continue;
+        }
+        if (kept != i) {
+            list[kept] = std::move(list[i]);
+        }
+        ++kept;
     }
+    list.resize(kept);
 }
 
 Vector2 SdlSceneDrawer::WorldToSdl(Vector3 world) const {
