@@ -208,8 +208,8 @@ bool SdlPixmanCompositor::Draw(const DrawCommand& command) {
     const double kx = static_cast<double>(command.region.w) / box.w;
     const double ky = static_cast<double>(command.region.h) / box.h;
     const bool turned = q.angle != 0.0F || q.flipX || q.flipY;
-    // A plain quad blends only where its samples can reach the ink (a puff of dust is half
-    // see-through margin); a turned one skips see-through samples as it goes.
+    // A plain quad blends only where its samples can reach the ink: a puff of dust is half
+    // see-through margin.
     const PixelBox area =
         Intersect(turned ? TurnedBounds(box, q, c, s) : Intersect(box, InkOnSurface(box, ink, kx, ky)), clip_);
     if (area.w <= 0 || area.h <= 0) {
