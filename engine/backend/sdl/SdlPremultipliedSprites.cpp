@@ -5,10 +5,10 @@
 #include <SDL.h>
 #include <pixman.h>
 
-#include <algorithm>
 #include <limits>
 
 #include "engine/Texture.h"
+#include "engine/backend/sdl/InkBox.h"
 
 namespace engine {
 
@@ -96,23 +96,8 @@ PixelBox SdlPremultipliedSprites::InkOf(const Texture& texture, const PixelBox& 
             return ink.box;
         }
     }
-    int left = region.w;
-    int top = region.h;
-    int right = 0;
-    int bottom = 0;
-    for (int y = 0; y < region.h; ++y) {
-        const std::uint32_t* row =
-            sheet.pixels.data() + static_cast<std::ptrdiff_t>(region.y + y) * sheet.width + region.x;
-        for (int x = 0; x < region.w; ++x) {
-            if ((row[x] >> 24U) != 0U) {
-                left = std::min(left, x);
-                right = std::max(right, x + 1);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y + 1);
-            }
-        }
-    }
-    const PixelBox box = right > left ? PixelBox{left, top, right - left, bottom - top} : PixelBox{};
+    const std::uint32_t* first = sheet.pixels.data() + static_cast<std::ptrdiff_t>(region.y) * sheet.width + region.x;
+    const PixelBox box = InkBox::Of(first, region.w, region.h, sheet.width, 0xFF000000U);
     sheet.inks.push_back({region, box});
     return box;
 }

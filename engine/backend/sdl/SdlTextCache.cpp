@@ -8,6 +8,7 @@
 
 #include "engine/Application.h"
 #include "engine/Debug.h"
+#include "engine/backend/sdl/InkBox.h"
 #include "engine/backend/sdl/SdlImageIO.h"
 
 namespace engine {
@@ -40,27 +41,12 @@ bool FromAtlasCharacters(const std::string& text) {
 }
 
 // The box of a 32-bit surface's pixels that are not fully transparent; empty when none is.
-SDL_Rect InkBox(SDL_Surface* surface) {
-    const Uint32 alpha = surface->format->Amask;
-    int left = surface->w;
-    int right = -1;
-    int top = surface->h;
-    int bottom = -1;
+SDL_Rect InkOf(SDL_Surface* surface) {
     SDL_LockSurface(surface);
-    for (int y = 0; y < surface->h; ++y) {
-        const auto* row =
-            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
-        for (int x = 0; x < surface->w; ++x) {
-            if ((row[x] & alpha) != 0) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-        }
-    }
+    const PixelBox ink = InkBox::Of(static_cast<const std::uint32_t*>(surface->pixels), surface->w, surface->h,
+                                    surface->pitch / 4, surface->format->Amask);
     SDL_UnlockSurface(surface);
-    return right < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{left, top, right - left + 1, bottom - top + 1};
+    return {ink.x, ink.y, ink.w, ink.h};
 }
 
 // The fill laid onto its outline once, so a frame blits one picture, not two.
@@ -297,7 +283,7 @@ bool SdlTextCache::BuildAtlas(const Style& style, Atlas& atlas) {
                                 ring, text, Ink(style.outlineRgba >> 8U, static_cast<std::uint8_t>(style.outlineRgba))),
                             style.outline);
         }
-        const SDL_Rect ink = InkBox(picture);
+        const SDL_Rect ink = InkOf(picture);
         atlas.glyphs[c] = {{width, 0, ink.w, ink.h}, ink.x, ink.y, advance};
         atlas.lineHeight = std::max(atlas.lineHeight, picture->h - 2 * style.outline);
         width += ink.w;
