@@ -14,11 +14,6 @@
 // on SDL's software renderer unless SDL_VIDEODRIVER / SDL_RENDER_DRIVER say otherwise.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -27,13 +22,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "bench/BenchGame.h"
+#include "bench/PeakMemory.h"
 #include "engine/Application.h"
 #include "engine/HeapTuning.h"
 #include "engine/Scene.h"
@@ -87,12 +82,6 @@ double ThreadCpuSeconds() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-double PeakResidentMb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 struct Figures {
@@ -483,67 +472,8 @@ int PlayGameForPeak(const std::string& where) {
             }
         }
     }
-    std::printf("%.1f\n", PeakResidentMb());
+    std::printf("%.1f\n", bench::PeakResidentMb());
     return 0;
-}
-
-// The peak memory of a whole game in a fresh process of its own (0 when it cannot run).
-double PeakOfAGame(const char* where) {
-    const std::string command = "/proc/" + std::to_string(::getpid()) + "/exe " + kPeakFlag + where;
-    FILE* child = popen(command.c_str(), "r");
-    double peak = 0.0;
-    if (child != nullptr) {
-        if (std::fscanf(child, "%lf", &peak) != 1) {
-            peak = 0.0;
-        }
-        pclose(child);
-    }
-    return peak;
-}
-
-// The game itself, from its start to its game-over screen: the splash, play by its script's
-// autoplay until no piece fits, and a few seconds on the game-over card, offline, on the
-// video driver this run uses. Its peak resident memory as the system counted it (0 when it
-// cannot run). Sounds, screens and the start-up flow count here, which the games above do
-// not play.
-double PeakOfTheWholeGame() {
-    const testsupport::TempDataFolder data("render-bench-game", testsupport::TempDataFolder::Stores::Closed);
-    const std::filesystem::path script = data / "to-game-over.txt";
-    std::ofstream(script) << "wait 3s\nautoplay 1000\nwait 3s\nquit\n";
-    const std::string dataDir = (data / "game").string();
-    const std::string scriptPath = script.string();
-    std::vector<std::string> arguments{BP_GAME_BINARY,
-                                       "--data-dir",
-                                       dataDir,
-                                       "--seed",
-                                       "5",
-                                       "--script",
-                                       scriptPath,
-                                       "--setting",
-                                       "backendBaseUrl=http://127.0.0.1:9/",
-                                       "--setting",
-                                       "connectivityProbeUrl=http://127.0.0.1:9/"};
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &quiet, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&quiet);
-    if (spawned != 0) {
-        return 0.0;
-    }
-    int status = 0;
-    rusage usage{};
-    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        return 0.0;
-    }
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 void PrintFigures(const Figures& f) {
@@ -592,9 +522,9 @@ int main(int argc, char** argv) {
         return PlayGameForPeak(argv[1] + std::strlen(kPeakFlag));
     }
     MeasureStart();
-    gFigures.headlessPeakMb = PeakOfAGame("headless");
-    gFigures.windowPeakMb = PeakOfAGame("window");
-    gFigures.wholeGamePeakMb = PeakOfTheWholeGame();
+    gFigures.headlessPeakMb = bench::PeakOfAGame(kPeakFlag, "headless");
+    gFigures.windowPeakMb = bench::PeakOfAGame(kPeakFlag, "window");
+    gFigures.wholeGamePeakMb = bench::PeakOfTheWholeGame(BP_GAME_BINARY);
     engine::Application::SetTargetFrameRate(-1);  // no frame limiter: run flat out
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
