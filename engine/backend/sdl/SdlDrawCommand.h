@@ -46,6 +46,15 @@ struct PixelBox {
     bool operator==(const PixelBox&) const = default;
 };
 
+// The pixels both boxes hold; empty (w or h 0) when none.
+inline PixelBox Intersect(const PixelBox& a, const PixelBox& b) {
+    const int left = std::max(a.x, b.x);
+    const int top = std::max(a.y, b.y);
+    const int right = std::min(a.x + a.w, b.x + b.w);
+    const int bottom = std::min(a.y + a.h, b.y + b.h);
+    return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
 struct DrawCommand {
     // Text: a text listed but not set yet; the drawer sets it (SetTexts) once the frame is
     // known to show it, so nothing hidden renders a text. `serial` is its place among the

@@ -72,6 +72,7 @@ SdlLayer::~SdlLayer() { SDL_DestroyTexture(texture_); }
 
 void SdlLayer::Release() {
     list_.clear();
+    Changed();
     SDL_DestroyTexture(texture_);
     texture_ = nullptr;
     textureWidth_ = 0;
@@ -124,6 +125,7 @@ PixelBox SdlLayer::ReachOf(const DrawList& list, std::size_t first, std::size_t 
 bool SdlLayer::Rebuild(const DrawList& list, std::size_t count, Color background, const SDL_Rect& clip, int width,
                        int height, const SdlLayer* below, const Drawer& draw) {
     list_.clear();
+    Changed();
     below_ = below;
     width_ = width;
     height_ = height;
@@ -156,6 +158,7 @@ bool SdlLayer::Extend(const DrawList& list, std::size_t count, const SDL_Rect& c
         // The held commands begin the list: all of them are drawn again over the larger area.
         return Rebuild(list, count, background_, clip, width_, height_, below_, draw);
     }
+    Changed();
     if (!Target(area_, false)) {
         list_.clear();
         return false;
@@ -180,16 +183,23 @@ void SdlLayer::DrawRange(const DrawList& list, std::size_t count, const SDL_Rect
                  list.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
-void SdlLayer::CopyOut() const {
+void SdlLayer::CopyOut() const { CopyOut({0, 0, width_, height_}); }
+
+void SdlLayer::CopyOut(const PixelBox& part) const {
     if (below_ != nullptr) {
         // The layer below shows above, beneath, left and right of this one's area.
         const PixelBox& a = area_;
-        below_->CopyPart({0, 0, width_, a.y}, 0, 0);
-        below_->CopyPart({0, a.y + a.h, width_, height_ - a.y - a.h}, 0, 0);
-        below_->CopyPart({0, a.y, a.x, a.h}, 0, 0);
-        below_->CopyPart({a.x + a.w, a.y, width_ - a.x - a.w, a.h}, 0, 0);
+        below_->CopyPart(Intersect({0, 0, width_, a.y}, part), 0, 0);
+        below_->CopyPart(Intersect({0, a.y + a.h, width_, height_ - a.y - a.h}, part), 0, 0);
+        below_->CopyPart(Intersect({0, a.y, a.x, a.h}, part), 0, 0);
+        below_->CopyPart(Intersect({a.x + a.w, a.y, width_ - a.x - a.w, a.h}, part), 0, 0);
     }
-    CopyPart(area_, 0, 0);
+    CopyPart(Intersect(area_, part), 0, 0);
+}
+
+void SdlLayer::Changed() {
+    static std::uint64_t last = 0;  // one count for all layers: no two share a version
+    version_ = ++last;
 }
 
 // Copies a part of the output that the layer covers onto the current target, whose top left

@@ -39,7 +39,10 @@ public:
     bool Holds(const DrawList& list, Color background, int width, int height) const;
     // How many of the held commands the list still begins with.
     std::size_t SharedWith(const DrawList& list) const { return CommonPrefix(list_, list); }
-    void Drop() { list_.clear(); }
+    void Drop() {
+        list_.clear();
+        Changed();
+    }
     // Drops the commands and lets the texture go too, when no layer of its size will follow.
     void Release();
     // The memory the layer's texture takes.
@@ -54,8 +57,12 @@ public:
     // when they reach outside its area, it is drawn again from below over the larger one.
     bool Extend(const DrawList& list, std::size_t count, const SDL_Rect& clip, const Drawer& draw);
     // Copies the layer (and what the layer below shows around it) onto the current target,
-    // replacing what is there.
+    // replacing what is there; only inside `part` when given.
     void CopyOut() const;
+    void CopyOut(const PixelBox& part) const;
+    // Different after anything that changes what the layer shows, and never the same for two
+    // layers: an output that showed a layer of this version still does.
+    std::uint64_t version() const { return version_; }
     // The box of an output of this size that the list's commands from `first` up to `count`
     // can touch.
     static PixelBox ReachOf(const DrawList& list, std::size_t first, std::size_t count, int width, int height);
@@ -67,6 +74,7 @@ private:
     std::uint32_t LayerFormat() const;
     void DrawRange(const DrawList& list, std::size_t count, const SDL_Rect& clip, const Drawer& draw);
     void CopyPart(const PixelBox& part, int originX, int originY) const;
+    void Changed();
 
     SDL_Renderer* renderer_;
     SDL_Texture* texture_ = nullptr;
@@ -79,6 +87,7 @@ private:
     int height_ = 0;
     Color background_;
     DrawList list_;  // what the layer holds
+    std::uint64_t version_ = 0;
 };
 
 }  // namespace engine

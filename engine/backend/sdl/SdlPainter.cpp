@@ -91,7 +91,7 @@ std::size_t SdlPainter::HeldCommands(const DrawList& list, Color background, int
 }
 
 void SdlPainter::Paint(const DrawList& list, Color background, const SDL_Rect& clip, int outputWidth, int outputHeight,
-                       std::uint64_t frame) {
+                       std::uint64_t frame, bool whole) {
     frame_ = frame;
     if (software_) {
         KeepLayers(list, background, clip, outputWidth, outputHeight);
@@ -99,20 +99,40 @@ void SdlPainter::Paint(const DrawList& list, Color background, const SDL_Rect& c
     compositorReady_ = compositing_ && compositor_ && compositor_->Begin(clip);
     SDL_RenderSetClipRect(renderer_, &clip);
     const SdlLayer* layer = top_.count() > 0 ? &top_ : base_.count() > 0 ? &base_ : nullptr;
-    std::size_t first = 0;
     if (layer != nullptr) {
-        layer->CopyOut();
-        first = layer->count();
+        PaintOverLayer(*layer, list, {clip.x, clip.y, clip.w, clip.h}, outputWidth, outputHeight, whole);
     } else {
         SDL_SetRenderDrawColor(renderer_, ChannelByte(background.r), ChannelByte(background.g),
                                ChannelByte(background.b), 255);
         SDL_RenderClear(renderer_);
-    }
-    for (std::size_t i = first; i < list.size(); ++i) {
-        Run(list[i]);
+        for (const DrawCommand& command : list) {
+            Run(command);
+        }
+        damage_.Forget();
     }
     compositorReady_ = false;
     SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void SdlPainter::PaintOverLayer(const SdlLayer& layer, const DrawList& list, const PixelBox& clip, int width,
+                                int height, bool whole) {
+    const std::size_t first = layer.count();
+    const std::uint64_t stamp = std::max(base_.version(), top_.version());
+    const bool partly = !whole && damage_.Plan(list, first, stamp, clip, width, height);
+    if (partly) {
+        for (const PixelBox& box : damage_.boxes()) {
+            layer.CopyOut(box);
+        }
+        ++partialFrames_;
+    } else {
+        layer.CopyOut();
+    }
+    for (std::size_t i = first; i < list.size(); ++i) {
+        if (!partly || damage_.Draws(i)) {
+            Run(list[i]);
+        }
+    }
+    damage_.Painted(list, first, stamp, clip, width, height);
 }
 
 void SdlPainter::KeepLayers(const DrawList& list, Color background, const SDL_Rect& clip, int width, int height) {

@@ -21,6 +21,7 @@
 #include <unordered_map>
 
 #include "engine/Math.h"
+#include "engine/backend/sdl/SdlDamage.h"
 #include "engine/backend/sdl/SdlDrawCommand.h"
 #include "engine/backend/sdl/SdlLayer.h"
 #include "engine/backend/sdl/SdlPixmanCompositor.h"
@@ -58,9 +59,11 @@ public:
     // pictures need not be on the renderer unless the layer must be drawn again.
     std::size_t HeldCommands(const DrawList& list, Color background, int width, int height) const;
 
-    // Clears the frame to the background and draws the list inside the clip box.
+    // Draws the list inside the clip box over the background. Over a cached layer, only what
+    // changed since the last frame painted is painted again, unless `whole` says the output
+    // may not show that frame any more.
     void Paint(const DrawList& list, Color background, const SDL_Rect& clip, int outputWidth, int outputHeight,
-               std::uint64_t frame);
+               std::uint64_t frame, bool whole = false);
     // Forgets kept pictures not drawn for a while, and the compositor's copies of pictures
     // `onRenderer` says are no longer uploaded.
     void DropStale(std::uint64_t frame, const std::function<bool(const Texture&)>& onRenderer = {});
@@ -84,6 +87,8 @@ public:
     std::size_t layerBytes() const { return base_.bytes() + top_.bytes(); }
     // Layers drawn from the background up, not from a copy of the base.
     std::uint64_t layerRedraws() const { return layerRedraws_; }
+    // Frames that painted only what changed over their layer.
+    std::uint64_t partialFrames() const { return partialFrames_; }
 
 private:
     struct PreparedKey {
@@ -139,6 +144,10 @@ private:
     bool ShadeSettled(const DrawList& list, const SDL_Rect& clip, int width, int height) const;
     void RedrawBase(const DrawList& list, std::size_t count, Color background, const SDL_Rect& clip, int width,
                     int height, const SdlLayer::Drawer& draw);
+    // Copies the layer and draws the rest of the list over it, only where the frame changed
+    // when that holds.
+    void PaintOverLayer(const SdlLayer& layer, const DrawList& list, const PixelBox& clip, int width, int height,
+                        bool whole);
 
     SDL_Renderer* renderer_;
     bool software_;
@@ -159,6 +168,8 @@ private:
     SdlLayer base_;
     SdlLayer top_;
     std::uint64_t layerRedraws_ = 0;
+    SdlDamage damage_;  // what the output shows over the layer
+    std::uint64_t partialFrames_ = 0;
 };
 
 }  // namespace engine

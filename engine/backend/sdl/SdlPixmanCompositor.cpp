@@ -29,14 +29,6 @@ pixman_format_code_t PixmanFormat(std::uint32_t sdlFormat) {
     }
 }
 
-PixelBox Intersect(const PixelBox& a, const PixelBox& b) {
-    const int left = std::max(a.x, b.x);
-    const int top = std::max(a.y, b.y);
-    const int right = std::min(a.x + a.w, b.x + b.w);
-    const int bottom = std::min(a.y + a.h, b.y + b.h);
-    return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
-}
-
 // The turning point of a quad on the surface.
 std::pair<double, double> Pivot(const PixelBox& box, const Quad& q) {
     return {box.x + static_cast<double>(q.pivotX), box.y + static_cast<double>(q.pivotY)};

@@ -122,7 +122,7 @@ bool SdlSceneRenderer::Draw(const Scene& scene) {
     }
     UploadShown(held);
     painter_->SetLayersMayGrow(settling.settled);
-    painter_->Paint(list_, background, viewPixels, width, height, frame_);
+    painter_->Paint(list_, background, viewPixels, width, height, frame_, invalid_);
     DrawBars();
     // The pointers inside are only good for this frame; the copy is compared by value.
     drawn_.swap(list_);

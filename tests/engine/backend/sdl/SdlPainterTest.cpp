@@ -104,8 +104,8 @@ struct Canvas {
         return list;
     }
 
-    void Paint(const std::vector<Step>& steps, const SDL_Rect& clip) {
-        painter->Paint(List(steps), kBackground, clip, kWidth, kHeight, ++frame);
+    void Paint(const std::vector<Step>& steps, const SDL_Rect& clip, bool whole = false) {
+        painter->Paint(List(steps), kBackground, clip, kWidth, kHeight, ++frame, whole);
         SDL_RenderFlush(renderer);
     }
 
@@ -249,6 +249,45 @@ TEST(SdlPainterTest, ATopLayerOverPartOfTheScreenDrawsWhatADirectDrawDraws) {
             EXPECT_EQ(layered.painter->layerCommands(), settled.size());
         }
     }
+}
+
+TEST(SdlPainterTest, AFrameOverItsLayerPaintsOnlyWhatChangedAndShowsWhatAWholePaintShows) {
+    // Over the settled board: a burst that moves, turns, fades, comes and goes, under and
+    // beside interface that stays put, some of it crossed by the burst and some never.
+    const SDL_Rect letterbox{0, 12, kWidth, 300};
+    const Color glaze{0.9F, 0.3F, 0.2F, 0.5F};
+    const auto frameAt = [&](int frame) {
+        const auto t = static_cast<float>(frame);
+        std::vector<Step> steps = Bottom();
+        steps.push_back(Soft(20.0F + 3.0F * t, 40.0F + 2.0F * t, 18.0F, 18.0F));  // crosses the bar
+        steps.push_back(Turned(100.0F, 150.0F - t, 20.0F, 12.0F, 9.0F * t, 10.0F, 6.0F));
+        steps.push_back(Soft(60.0F, 200.0F, 16.0F, 16.0F, {1.0F, 1.0F, 1.0F, 1.0F - 0.02F * t}));
+        if (frame % 5 < 2) {
+            steps.push_back(Soft(130.0F, 20.0F + 4.0F * t, 24.0F, 24.0F));  // comes and goes
+        }
+        steps.push_back(Opaque(8.0F, 290.0F, 30.0F, 16.0F));        // never crossed
+        steps.push_back(Fill(30.0F, 70.0F, 120.0F, 20.0F, glaze));  // a bar the first one crosses
+        steps.push_back(Soft(90.0F, 76.0F, 16.0F, 16.0F));          // over the bar: drawn when the bar is
+        steps.push_back(Soft(150.0F, 250.0F, 20.0F, 20.0F));
+        return steps;
+    };
+    Canvas layered;
+    constexpr int kFrames = 40;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        layered.Paint(frameAt(frame), letterbox);
+        Canvas fresh;
+        fresh.Paint(frameAt(frame), letterbox);
+        ASSERT_EQ(Difference(layered.Pixels(), fresh.Pixels()), "") << "frame " << frame;
+    }
+    ASSERT_EQ(layered.painter->layerCommands(), Bottom().size());
+    EXPECT_GT(layered.painter->partialFrames(), static_cast<std::uint64_t>(kFrames / 2));
+
+    // Pixels changed behind the painter's back come right with a whole paint.
+    SDL_FillRect(layered.surface, nullptr, SDL_MapRGB(layered.surface->format, 255, 0, 255));
+    layered.Paint(frameAt(kFrames), letterbox, true);
+    Canvas fresh;
+    fresh.Paint(frameAt(kFrames), letterbox);
+    EXPECT_EQ(Difference(layered.Pixels(), fresh.Pixels()), "");
 }
 
 TEST(SdlPainterTest, ATopRebuiltOverALittleLessKeepsItsTextureAndOverMuchLessForAWhileMakesASmallerOne) {

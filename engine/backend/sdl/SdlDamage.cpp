@@ -1,0 +1,148 @@
+#include "engine/backend/sdl/SdlDamage.h"
+
+#include <algorithm>
+
+#include "engine/backend/sdl/SdlLayer.h"
+
+namespace engine {
+
+namespace {
+bool Empty(const PixelBox& box) { return box.w <= 0 || box.h <= 0; }
+
+long long Area(const PixelBox& box) { return static_cast<long long>(box.w) * static_cast<long long>(box.h); }
+}  // namespace
+
+bool SdlDamage::Plan(const DrawList& list, std::size_t first, std::uint64_t stamp, const PixelBox& clip, int width,
+                     int height) {
+    if (!known_ || stamp != stamp_ || first != first_ || !(clip == clip_) || width != width_ || height != height_ ||
+        list.size() < first) {
+        return false;
+    }
+    const std::size_t now = list.size() - first;
+    const std::size_t before = drawn_.size();
+    std::size_t same = 0;  // unchanged commands that end both frames
+    while (same < now && same < before && list[list.size() - 1 - same].SameAs(drawn_[before - 1 - same])) {
+        ++same;
+    }
+    Clear(height);
+    for (std::size_t i = 0; i < before - same; ++i) {
+        Add(reaches_[i]);  // what the last frame drew that this one does not
+    }
+    draws_.assign(list.size(), 0);
+    const std::size_t unchanged = list.size() - same;
+    for (std::size_t i = first; i < unchanged; ++i) {
+        Add(SdlLayer::ReachOf(list, i, i + 1, width, height));
+        draws_[i] = 1;
+    }
+    // An unchanged command over the area is drawn again, and all it covers with it.
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (std::size_t i = unchanged; i < list.size(); ++i) {
+            const PixelBox& reach = reaches_[before - (list.size() - i)];
+            if (draws_[i] == 0 && Reaches(reach)) {
+                draws_[i] = 1;
+                Add(reach);
+                grew = true;
+            }
+        }
+    }
+    return MakeBoxes(clip);
+}
+
+void SdlDamage::Painted(const DrawList& list, std::size_t first, std::uint64_t stamp, const PixelBox& clip, int width,
+                        int height) {
+    known_ = list.size() >= first;
+    stamp_ = stamp;
+    first_ = first;
+    clip_ = clip;
+    width_ = width;
+    height_ = height;
+    if (!known_) {
+        return;
+    }
+    drawn_.assign(list.begin() + static_cast<std::ptrdiff_t>(first), list.end());
+    reaches_.resize(drawn_.size());
+    for (std::size_t i = first; i < list.size(); ++i) {
+        reaches_[i - first] = SdlLayer::ReachOf(list, i, i + 1, width, height);
+    }
+}
+
+void SdlDamage::Clear(int height) {
+    bands_.resize(static_cast<std::size_t>(std::max(0, (height + kBandRows - 1) / kBandRows)));
+    for (std::vector<Span>& band : bands_) {
+        band.clear();
+    }
+}
+
+void SdlDamage::Add(const PixelBox& box) {
+    if (Empty(box) || bands_.empty()) {
+        return;
+    }
+    const auto last = static_cast<int>(bands_.size()) - 1;
+    const int top = std::clamp(box.y / kBandRows, 0, last);
+    const int bottom = std::clamp((box.y + box.h - 1) / kBandRows, 0, last);
+    for (int b = top; b <= bottom; ++b) {
+        std::vector<Span>& spans = bands_[static_cast<std::size_t>(b)];
+        Span joined{box.x, box.x + box.w};
+        // The spans are in order and apart by more than the gap: the new one takes in its
+        // neighbours within the gap.
+        auto from =
+            std::find_if(spans.begin(), spans.end(), [&](const Span& s) { return s.to + kJoinGap >= joined.from; });
+        auto to = from;
+        while (to != spans.end() && to->from <= joined.to + kJoinGap) {
+            joined.from = std::min(joined.from, to->from);
+            joined.to = std::max(joined.to, to->to);
+            ++to;
+        }
+        spans.insert(spans.erase(from, to), joined);
+    }
+}
+
+bool SdlDamage::Reaches(const PixelBox& box) const {
+    if (Empty(box) || bands_.empty()) {
+        return false;
+    }
+    const auto last = static_cast<int>(bands_.size()) - 1;
+    const int top = std::clamp(box.y / kBandRows, 0, last);
+    const int bottom = std::clamp((box.y + box.h - 1) / kBandRows, 0, last);
+    for (int b = top; b <= bottom; ++b) {
+        for (const Span& s : bands_[static_cast<std::size_t>(b)]) {
+            if (s.from < box.x + box.w && s.to > box.x) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool SdlDamage::MakeBoxes(const PixelBox& clip) {
+    boxes_.clear();
+    open_.clear();  // the boxes that reach down to the band at hand
+    for (std::size_t b = 0; b < bands_.size(); ++b) {
+        const int y = static_cast<int>(b) * kBandRows;
+        next_.clear();
+        for (const Span& s : bands_[b]) {
+            // A span right under an alike one of the band above lengthens that one's box.
+            const auto match = std::find_if(open_.begin(), open_.end(), [&](std::size_t i) {
+                return boxes_[i].x == s.from && boxes_[i].w == s.to - s.from;
+            });
+            if (match != open_.end()) {
+                boxes_[*match].h += kBandRows;
+                next_.push_back(*match);
+            } else {
+                boxes_.push_back({s.from, y, s.to - s.from, kBandRows});
+                next_.push_back(boxes_.size() - 1);
+            }
+        }
+        open_.swap(next_);
+    }
+    long long area = 0;
+    std::erase_if(boxes_, [&](PixelBox& box) {
+        box = Intersect(box, clip);
+        area += Area(box);
+        return Empty(box);
+    });
+    return area * 100 < Area(clip) * kMostPercent;
+}
+
+}  // namespace engine

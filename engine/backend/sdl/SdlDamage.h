@@ -1,0 +1,68 @@
+// What a software frame must paint again over its cached layer. The output keeps the last
+// frame's pixels (the window surface SDL's software renderer draws into, or a surface of its
+// own), so a frame that copies the same layer need not copy all of it: only where the last
+// frame drew over it or this one draws. The commands that changed since the last frame (in
+// the middle of the list) are drawn; of the unchanged ones after them, only those that reach
+// the area being painted again, and then the whole box of each goes into that area, until no
+// other unchanged one reaches it. Every command drawn lands on pixels copied back from the
+// layer, and every pixel left alone still shows what this frame would draw there, so the
+// frame is pixel for pixel the one a full paint gives.
+//
+// The area is kept in bands of rows, each a few spans: a burst of particles is hundreds of
+// small boxes, copied back as a few dozen rectangles.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/backend/sdl/SdlDrawCommand.h"
+
+namespace engine {
+
+class SdlDamage {
+public:
+    static constexpr int kBandRows = 16;
+    // Spans of a band closer than this are copied back as one.
+    static constexpr int kJoinGap = 16;
+    // Past this share of the clip box a full copy of the layer costs no more.
+    static constexpr int kMostPercent = 70;
+
+    // The output no longer shows the last frame painted (a new surface, a redraw asked for,
+    // a frame with no layer beneath).
+    void Forget() { known_ = false; }
+    // For a frame that copies the layer stamped `stamp` and draws the list from `first`:
+    // true when it may paint only part of the output, with boxes() to copy the layer back
+    // into and Draws(i) telling which commands to draw; false when it paints all of it.
+    bool Plan(const DrawList& list, std::size_t first, std::uint64_t stamp, const PixelBox& clip, int width,
+              int height);
+    const std::vector<PixelBox>& boxes() const { return boxes_; }
+    bool Draws(std::size_t index) const { return index < draws_.size() && draws_[index] != 0; }
+    // The output now shows the layer stamped `stamp` with the list drawn over it from `first`.
+    void Painted(const DrawList& list, std::size_t first, std::uint64_t stamp, const PixelBox& clip, int width,
+                 int height);
+
+private:
+    struct Span {
+        int from = 0, to = 0;  // columns [from, to)
+    };
+    void Clear(int height);
+    void Add(const PixelBox& box);
+    bool Reaches(const PixelBox& box) const;
+    // The area as rectangles inside the clip box; false when it is most of the clip box.
+    bool MakeBoxes(const PixelBox& clip);
+
+    bool known_ = false;
+    std::uint64_t stamp_ = 0;
+    std::size_t first_ = 0;
+    PixelBox clip_;
+    int width_ = 0, height_ = 0;
+    DrawList drawn_;                 // the last frame's commands from first_ on
+    std::vector<PixelBox> reaches_;  // and the pixels each could touch
+    std::vector<std::vector<Span>> bands_;
+    std::vector<PixelBox> boxes_;
+    std::vector<std::size_t> open_, next_;  // MakeBoxes' boxes still growing downwards
+    std::vector<std::uint8_t> draws_;
+};
+
+}  // namespace engine
