@@ -18,28 +18,29 @@ bool SdlDamage::Plan(const DrawList& list, std::size_t first, std::uint64_t stam
         list.size() < first) {
         return false;
     }
-    const std::size_t now = list.size() - first;
-    const std::size_t before = drawn_.size();
-    std::size_t same = 0;  // unchanged commands that end both frames
-    while (same < now && same < before && list[list.size() - 1 - same].SameAs(drawn_[before - 1 - same])) {
-        ++same;
-    }
+    Match(list, first);
     Clear(height);
-    for (std::size_t i = 0; i < before - same; ++i) {
-        Add(reaches_[i]);  // what the last frame drew that this one does not
+    for (std::size_t j = 0; j < drawn_.size(); ++j) {
+        if (kept_[j] == 0) {
+            Add(reaches_[j]);  // what the last frame drew that this one does not
+        }
     }
     draws_.assign(list.size(), 0);
-    const std::size_t unchanged = list.size() - same;
-    for (std::size_t i = first; i < unchanged; ++i) {
-        Add(SdlLayer::ReachOf(list, i, i + 1, width, height));
-        draws_[i] = 1;
+    for (std::size_t i = first; i < list.size(); ++i) {
+        if (partner_[i - first] == kNone) {
+            Add(SdlLayer::ReachOf(list, i, i + 1, width, height));
+            draws_[i] = 1;
+        }
     }
     // An unchanged command over the area is drawn again, and all it covers with it.
     for (bool grew = true; grew;) {
         grew = false;
-        for (std::size_t i = unchanged; i < list.size(); ++i) {
-            const PixelBox& reach = reaches_[before - (list.size() - i)];
-            if (draws_[i] == 0 && Reaches(reach)) {
+        for (std::size_t i = first; i < list.size(); ++i) {
+            if (draws_[i] != 0) {
+                continue;
+            }
+            const PixelBox& reach = reaches_[partner_[i - first]];
+            if (Reaches(reach)) {
                 draws_[i] = 1;
                 Add(reach);
                 grew = true;
@@ -47,6 +48,30 @@ bool SdlDamage::Plan(const DrawList& list, std::size_t first, std::uint64_t stam
         }
     }
     return MakeBoxes(clip);
+}
+
+void SdlDamage::Match(const DrawList& list, std::size_t first) {
+    const std::size_t now = list.size() - first;
+    const std::size_t before = drawn_.size();
+    partner_.assign(now, kNone);
+    kept_.assign(before, 0);
+    const auto pair = [&](std::size_t i, std::size_t j) {
+        if (!list[first + i].SameAs(drawn_[j])) {
+            return false;
+        }
+        partner_[i] = j;
+        kept_[j] = 1;
+        return true;
+    };
+    // The leading ones in step; after them, the rest counted from the end, each on its own:
+    // a burst that loses particles shifts what follows it, the interface above it stays.
+    std::size_t lead = 0;
+    while (lead < now && lead < before && pair(lead, lead)) {
+        ++lead;
+    }
+    for (std::size_t k = 1; k <= std::min(now, before) - lead; ++k) {
+        pair(now - k, before - k);
+    }
 }
 
 void SdlDamage::Painted(const DrawList& list, std::size_t first, std::uint64_t stamp, const PixelBox& clip, int width,

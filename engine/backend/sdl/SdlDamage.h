@@ -1,12 +1,14 @@
 // What a software frame must paint again over its cached layer. The output keeps the last
 // frame's pixels (the window surface SDL's software renderer draws into, or a surface of its
 // own), so a frame that copies the same layer need not copy all of it: only where the last
-// frame drew over it or this one draws. The commands that changed since the last frame (in
-// the middle of the list) are drawn; of the unchanged ones after them, only those that reach
-// the area being painted again, and then the whole box of each goes into that area, until no
-// other unchanged one reaches it. Every command drawn lands on pixels copied back from the
-// layer, and every pixel left alone still shows what this frame would draw there, so the
-// frame is pixel for pixel the one a full paint gives.
+// frame drew over it or this one draws. A command is unchanged when the last frame drew the
+// same one in the same order among the others (the leading ones in step, the rest counted
+// from the end: a burst that loses particles shifts what comes after it). The changed ones
+// are drawn; of the unchanged ones, only those that reach the area being painted again, and
+// then the whole box of each goes into that area, until no other unchanged one reaches it.
+// Every command drawn lands on pixels copied back from the layer, and every pixel left alone
+// still shows what this frame would draw there, so the frame is pixel for pixel the one a
+// full paint gives.
 //
 // The area is kept in bands of rows, each a few spans: a burst of particles is hundreds of
 // small boxes, copied back as a few dozen rectangles.
@@ -43,9 +45,13 @@ public:
                  int height);
 
 private:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     struct Span {
         int from = 0, to = 0;  // columns [from, to)
     };
+    // Pairs the list's commands from `first` with the last frame's that are the same: in the
+    // same order, each drawing what it drew.
+    void Match(const DrawList& list, std::size_t first);
     void Clear(int height);
     void Add(const PixelBox& box);
     bool Reaches(const PixelBox& box) const;
@@ -57,8 +63,10 @@ private:
     std::size_t first_ = 0;
     PixelBox clip_;
     int width_ = 0, height_ = 0;
-    DrawList drawn_;                 // the last frame's commands from first_ on
-    std::vector<PixelBox> reaches_;  // and the pixels each could touch
+    DrawList drawn_;                    // the last frame's commands from first_ on
+    std::vector<PixelBox> reaches_;     // and the pixels each could touch
+    std::vector<std::size_t> partner_;  // of each command from first_ on, its last-frame self
+    std::vector<std::uint8_t> kept_;    // of each last-frame command, whether it has a partner
     std::vector<std::vector<Span>> bands_;
     std::vector<PixelBox> boxes_;
     std::vector<std::size_t> open_, next_;  // MakeBoxes' boxes still growing downwards

@@ -253,7 +253,8 @@ TEST(SdlPainterTest, ATopLayerOverPartOfTheScreenDrawsWhatADirectDrawDraws) {
 
 TEST(SdlPainterTest, AFrameOverItsLayerPaintsOnlyWhatChangedAndShowsWhatAWholePaintShows) {
     // Over the settled board: a burst that moves, turns, fades, comes and goes, under and
-    // beside interface that stays put, some of it crossed by the burst and some never.
+    // beside interface that stays put, some of it crossed by the burst and some never, and
+    // one more that moves above that interface.
     const SDL_Rect letterbox{0, 12, kWidth, 300};
     const Color glaze{0.9F, 0.3F, 0.2F, 0.5F};
     const auto frameAt = [&](int frame) {
@@ -269,6 +270,7 @@ TEST(SdlPainterTest, AFrameOverItsLayerPaintsOnlyWhatChangedAndShowsWhatAWholePa
         steps.push_back(Fill(30.0F, 70.0F, 120.0F, 20.0F, glaze));  // a bar the first one crosses
         steps.push_back(Soft(90.0F, 76.0F, 16.0F, 16.0F));          // over the bar: drawn when the bar is
         steps.push_back(Soft(150.0F, 250.0F, 20.0F, 20.0F));
+        steps.push_back(Soft(150.0F - 2.0F * t, 180.0F, 14.0F, 14.0F));  // a changing one last
         return steps;
     };
     Canvas layered;
