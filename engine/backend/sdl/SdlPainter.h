@@ -11,6 +11,8 @@
 // base, not a redraw of the whole board; and the top takes the memory of that part only.
 // A shade over the whole view (a card's dim) goes into the base instead: a top for it would
 // be a second copy of the whole screen.
+// Over a layer that did not change, a frame paints again only what changed since the last
+// one (SdlDamage): the output keeps its pixels between frames.
 #pragma once
 
 #include <algorithm>
