@@ -7,8 +7,6 @@
 namespace engine {
 
 namespace {
-bool Empty(const PixelBox& box) { return box.w <= 0 || box.h <= 0; }
-
 long long Area(const PixelBox& box) { return static_cast<long long>(box.w) * static_cast<long long>(box.h); }
 }  // namespace
 
@@ -99,13 +97,16 @@ void SdlDamage::Clear(int height) {
     }
 }
 
-void SdlDamage::Add(const PixelBox& box) {
+std::pair<int, int> SdlDamage::BandsOf(const PixelBox& box) const {
     if (Empty(box) || bands_.empty()) {
-        return;
+        return {0, -1};
     }
     const auto last = static_cast<int>(bands_.size()) - 1;
-    const int top = std::clamp(box.y / kBandRows, 0, last);
-    const int bottom = std::clamp((box.y + box.h - 1) / kBandRows, 0, last);
+    return {std::clamp(box.y / kBandRows, 0, last), std::clamp((box.y + box.h - 1) / kBandRows, 0, last)};
+}
+
+void SdlDamage::Add(const PixelBox& box) {
+    const auto [top, bottom] = BandsOf(box);
     for (int b = top; b <= bottom; ++b) {
         std::vector<Span>& spans = bands_[static_cast<std::size_t>(b)];
         Span joined{box.x, box.x + box.w};
@@ -124,12 +125,7 @@ void SdlDamage::Add(const PixelBox& box) {
 }
 
 bool SdlDamage::Reaches(const PixelBox& box) const {
-    if (Empty(box) || bands_.empty()) {
-        return false;
-    }
-    const auto last = static_cast<int>(bands_.size()) - 1;
-    const int top = std::clamp(box.y / kBandRows, 0, last);
-    const int bottom = std::clamp((box.y + box.h - 1) / kBandRows, 0, last);
+    const auto [top, bottom] = BandsOf(box);
     for (int b = top; b <= bottom; ++b) {
         for (const Span& s : bands_[static_cast<std::size_t>(b)]) {
             if (s.from < box.x + box.w && s.to > box.x) {

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/backend/sdl/SdlDrawCommand.h"
@@ -53,6 +54,8 @@ private:
     // same order, each drawing what it drew.
     void Match(const DrawList& list, std::size_t first);
     void Clear(int height);
+    // The first and last band the box lies across (none for an empty box).
+    std::pair<int, int> BandsOf(const PixelBox& box) const;
     void Add(const PixelBox& box);
     bool Reaches(const PixelBox& box) const;
     // The area as rectangles inside the clip box; false when it is most of the clip box.

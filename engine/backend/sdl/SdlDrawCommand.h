@@ -46,6 +46,8 @@ struct PixelBox {
     bool operator==(const PixelBox&) const = default;
 };
 
+inline bool Empty(const PixelBox& box) { return box.w <= 0 || box.h <= 0; }
+
 // The pixels both boxes hold; empty (w or h 0) when none.
 inline PixelBox Intersect(const PixelBox& a, const PixelBox& b) {
     const int left = std::max(a.x, b.x);

@@ -13,8 +13,6 @@ namespace {
 constexpr float kPlainMargin = 1.0F;
 constexpr float kTurnedMargin = 3.0F;
 
-bool Empty(const PixelBox& box) { return box.w <= 0 || box.h <= 0; }
-
 bool Inside(const PixelBox& inner, const PixelBox& outer) {
     return Empty(inner) || (inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
                             inner.y + inner.h <= outer.y + outer.h);
