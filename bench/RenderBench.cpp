@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <memory>
 #include <new>
 #include <string>
@@ -91,7 +92,8 @@ struct Figures {
     double drag = 0.0;
     double moveMean = 0.0;
     double moveWorst = 0.0;
-    double firstMoveWorst = 0.0;  // the warm-up move's
+    double firstMoveWorst = 0.0;   // the warm-up move's
+    double moveSteadyWorst = 0.0;  // see SteadyWorst
     double countUp = 0.0;
     double firstPresentMs = 0.0;
     double firstInteractiveMs = 0.0;
@@ -321,6 +323,34 @@ bool PlayLineClear(bench::BenchGame& game, const std::function<void()>& frame, b
     return false;
 }
 
+// The timed moves: two kinds, taking turns, each played three times.
+constexpr int kTimedMoves = 6;
+
+// Frame by frame through the moves of each kind, the median of that frame over the kind's
+// plays; the worst of those. One frame a slow moment of the machine lands on counts once,
+// not as the move's worst.
+double SteadyWorst(const std::vector<std::vector<double>>& moves) {
+    double worst = 0.0;
+    for (std::size_t kind = 0; kind < 2; ++kind) {
+        std::size_t frames = std::numeric_limits<std::size_t>::max();
+        for (std::size_t move = kind; move < moves.size(); move += 2) {
+            frames = std::min(frames, moves[move].size());
+        }
+        if (frames == std::numeric_limits<std::size_t>::max()) {
+            continue;  // no play of this kind
+        }
+        for (std::size_t i = 0; i < frames; ++i) {
+            std::vector<double> plays;
+            for (std::size_t move = kind; move < moves.size(); move += 2) {
+                plays.push_back(moves[move][i]);
+            }
+            std::nth_element(plays.begin(), plays.begin() + static_cast<std::ptrdiff_t>(plays.size() / 2), plays.end());
+            worst = std::max(worst, plays[plays.size() / 2]);
+        }
+    }
+    return worst;
+}
+
 void BM_GameLineClearMove(benchmark::State& state) {
     std::string error;
     WindowGame window(&error);
@@ -341,13 +371,17 @@ void BM_GameLineClearMove(benchmark::State& state) {
         }
         gFigures.firstMoveWorst = *std::max_element(first.begin(), first.end());
         frames.clear();
-        for (int move = 0; move < 6; ++move) {
+        std::vector<std::vector<double>> moves;
+        for (int move = 0; move < kTimedMoves; ++move) {
+            std::vector<double>& played = moves.emplace_back();
             if (!PlayLineClear(
-                    *window.game, [&] { window.Frame(); }, move % 2 == 1, &frames, &error)) {
+                    *window.game, [&] { window.Frame(); }, move % 2 == 1, &played, &error)) {
                 state.SkipWithError(error.c_str());
                 return;
             }
+            frames.insert(frames.end(), played.begin(), played.end());
         }
+        gFigures.moveSteadyWorst = SteadyWorst(moves);
         double total = 0.0;
         for (const double ms : frames) {
             total += ms;
@@ -488,6 +522,7 @@ void PrintFigures(const Figures& f) {
     std::printf("line-clear move, mean:    %7.3f ms  = %5.2f x bare sprites  (goal <= 1.5)\n", f.moveMean,
                 ratio(f.moveMean, f.bareSprites));
     std::printf("line-clear move, worst:   %7.3f ms                         (goal <= 4 ms)\n", f.moveWorst);
+    std::printf("  each frame's median over the plays of its move, the worst: %5.3f ms\n", f.moveSteadyWorst);
     std::printf("  the warm-up move's worst: %5.3f ms, as the layers are first made\n", f.firstMoveWorst);
     std::printf("score counting up:        %7.3f ms, %llu text pictures made in %d changes\n", f.countUp,
                 static_cast<unsigned long long>(f.countUpTextRenders), kFrames + kWarmUpFrames);
