@@ -5,7 +5,6 @@
 #include <pixman.h>
 
 #include <algorithm>
-#include <cmath>
 
 namespace engine {
 
@@ -53,19 +52,9 @@ Steps Landing(std::int64_t start, std::int64_t step, int size, int count) {
     if (step == 0) {
         return start >= low && start <= high ? Steps{0, count - 1} : Steps{0, -1};
     }
-    // The k with low <= start + k * step <= high, rounded inwards. A quotient in doubles is
-    // off by one at most and set right exactly: a 64-bit division costs many times as much,
-    // and a shard takes four a row.
+    // The k with low <= start + k * step <= high, rounded inwards.
     auto floorDiv = [](std::int64_t a, std::int64_t b) {
-        auto q = static_cast<std::int64_t>(std::floor(static_cast<double>(a) / static_cast<double>(b)));
-        if (b > 0) {
-            q -= q * b > a ? 1 : 0;
-            q += (q + 1) * b <= a ? 1 : 0;
-        } else {
-            q -= q * b < a ? 1 : 0;
-            q += (q + 1) * b >= a ? 1 : 0;
-        }
-        return q;
+        return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
     };
     auto ceilDiv = [&](std::int64_t a, std::int64_t b) { return -floorDiv(-a, b); };
     const std::int64_t from = step > 0 ? ceilDiv(low - start, step) : ceilDiv(high - start, step);
