@@ -28,7 +28,8 @@ public:
     static constexpr int kBandRows = 16;
     // Spans of a band closer than this are copied back as one.
     static constexpr int kJoinGap = 16;
-    // Past this share of the clip box a full copy of the layer costs no more.
+    // Past this share of the clip box the frame is painted whole: copying back that much
+    // costs about what a whole copy does (a copy goes by rows more than by pixels).
     static constexpr int kMostPercent = 70;
 
     // The output no longer shows the last frame painted (a new surface, a redraw asked for,
