@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -26,14 +27,16 @@ Bytes ReadFile(const fs::path& file) {
 }
 
 void PutBigEndian(Bytes& out, std::uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        out.push_back(static_cast<std::uint8_t>(value >> shift));
-    }
+    const std::array<std::uint8_t, 4> bytes{static_cast<std::uint8_t>(value >> 24U),
+                                            static_cast<std::uint8_t>(value >> 16U),
+                                            static_cast<std::uint8_t>(value >> 8U), static_cast<std::uint8_t>(value)};
+    out.insert(out.end(), bytes.begin(), bytes.end());
 }
 
 // A chunk right after IHDR (which ends at byte 33) whose declared length may lie.
 Bytes WithChunkAfterHeader(Bytes png, const std::string& type, std::uint32_t declaredLength, const Bytes& payload) {
     Bytes chunk;
+    chunk.reserve(12 + payload.size());  // length, type, payload, check
     PutBigEndian(chunk, declaredLength);
     chunk.insert(chunk.end(), type.begin(), type.end());
     chunk.insert(chunk.end(), payload.begin(), payload.end());
