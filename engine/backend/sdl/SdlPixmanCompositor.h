@@ -2,7 +2,8 @@
 // software renderer draws a window's frame into, between SDL's own draws: SDL's queue is
 // flushed first, so the order of draws stays exactly as listed. SDL's blitter scales and
 // fades a soft sprite at five to six times pixman's cost a pixel; a line clear swells fifteen
-// glows at once.
+// glows at once. Sprites and texts stay SDL's: read from a streaming texture, premultiplied
+// (each copy kept) and composited here, a line clear's frames were timed at no less.
 //
 // The surface is the window's own (SDL_GetWindowSurface), the one SDL's software renderer
 // keeps for the window it was made on; so the renderer stays SDL's window renderer as the back
