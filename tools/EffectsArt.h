@@ -7,7 +7,11 @@
 
 void DrawGlow(Cr cr, double size) { FillGlow(cr, size / 2, size / 2, size / 2, {1, 1, 1}, {1, 1, 1}, 1.0); }
 
-void DrawBloom(Cr cr, double size, Rgb c) { FillGlow(cr, size / 2, size / 2, size / 2, Lighten(c, 0.65), c, 1.0, 3.8); }
+// The outer tenth, under a twentieth opaque, is left out: fifteen blooms swell at once in a
+// line clear, and that rim is a fifth of the pixels each one blends.
+void DrawBloom(Cr cr, double size, Rgb c) {
+    FillGlow(cr, size / 2, size / 2, size / 2, Lighten(c, 0.65), c, 1.0, 3.8, 0.9);
+}
 
 void DrawShard(Cr cr, double size) {
     // Greys, not colours: the shard is tinted at run time, and the greys become its facets.

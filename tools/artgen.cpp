@@ -92,18 +92,20 @@ private:
 };
 
 // A radial fall-off shaped like a Gaussian, which reads as light rather than as a disc.
-std::vector<Stop> SoftFalloff(Rgb centre, Rgb edge, double alpha, double sharpness = 4.5) {
+// Gone at `reach` of the radius (1 = the edge): cut sooner, the faintest rim is not drawn.
+std::vector<Stop> SoftFalloff(Rgb centre, Rgb edge, double alpha, double sharpness = 4.5, double reach = 1.0) {
     std::vector<Stop> stops;
     for (int i = 0; i <= 10; ++i) {
         const double t = i / 10.0;
-        const double a = i == 10 ? 0.0 : alpha * std::exp(-sharpness * t * t);
+        const double a = i == 10 || t >= reach - 1e-9 ? 0.0 : alpha * std::exp(-sharpness * t * t);
         stops.push_back({t, Mix(centre, edge, std::min(1.0, t * 1.6)), a});
     }
     return stops;
 }
 
-void FillGlow(Cr cr, double cx, double cy, double r, Rgb centre, Rgb edge, double alpha, double sharpness = 4.5) {
-    Gradient::Radial(cx, cy, r, SoftFalloff(centre, edge, alpha, sharpness)).Use(cr);
+void FillGlow(Cr cr, double cx, double cy, double r, Rgb centre, Rgb edge, double alpha, double sharpness = 4.5,
+              double reach = 1.0) {
+    Gradient::Radial(cx, cy, r, SoftFalloff(centre, edge, alpha, sharpness, reach)).Use(cr);
     Circle(cr, cx, cy, r);
     cairo_fill(cr);
 }
