@@ -97,7 +97,7 @@ std::vector<Stop> SoftFalloff(Rgb centre, Rgb edge, double alpha, double sharpne
     std::vector<Stop> stops;
     for (int i = 0; i <= 10; ++i) {
         const double t = i / 10.0;
-        const double a = i == 10 || t >= reach - 1e-9 ? 0.0 : alpha * std::exp(-sharpness * t * t);
+        const double a = t >= reach - 1e-9 ? 0.0 : alpha * std::exp(-sharpness * t * t);
         stops.push_back({t, Mix(centre, edge, std::min(1.0, t * 1.6)), a});
     }
     return stops;
