@@ -24,12 +24,17 @@ bool SdlDamage::Plan(const DrawList& list, std::size_t first, std::uint64_t stam
         }
     }
     draws_.assign(list.size(), 0);
+    planned_.resize(list.size() - first);
     for (std::size_t i = first; i < list.size(); ++i) {
-        if (partner_[i - first] == kNone) {
-            Add(SdlLayer::ReachOf(list, i, i + 1, width, height));
+        const std::size_t partner = partner_[i - first];
+        // An unchanged command reaches where its last-frame self did.
+        planned_[i - first] = partner != kNone ? reaches_[partner] : SdlLayer::ReachOf(list, i, i + 1, width, height);
+        if (partner == kNone) {
+            Add(planned_[i - first]);
             draws_[i] = 1;
         }
     }
+    hasPlan_ = true;
     // An unchanged command over the area is drawn again, and all it covers with it.
     for (bool grew = true; grew;) {
         grew = false;
@@ -37,7 +42,7 @@ bool SdlDamage::Plan(const DrawList& list, std::size_t first, std::uint64_t stam
             if (draws_[i] != 0) {
                 continue;
             }
-            const PixelBox& reach = reaches_[partner_[i - first]];
+            const PixelBox& reach = planned_[i - first];
             if (Reaches(reach)) {
                 draws_[i] = 1;
                 Add(reach);
@@ -74,6 +79,8 @@ void SdlDamage::Match(const DrawList& list, std::size_t first) {
 
 void SdlDamage::Painted(const DrawList& list, std::size_t first, std::uint64_t stamp, const PixelBox& clip, int width,
                         int height) {
+    const bool planned = hasPlan_;
+    hasPlan_ = false;
     known_ = list.size() >= first;
     stamp_ = stamp;
     first_ = first;
@@ -84,6 +91,10 @@ void SdlDamage::Painted(const DrawList& list, std::size_t first, std::uint64_t s
         return;
     }
     drawn_.assign(list.begin() + static_cast<std::ptrdiff_t>(first), list.end());
+    if (planned && planned_.size() == drawn_.size()) {
+        reaches_.swap(planned_);  // worked out while planning this very frame
+        return;
+    }
     reaches_.resize(drawn_.size());
     for (std::size_t i = first; i < list.size(); ++i) {
         reaches_[i - first] = SdlLayer::ReachOf(list, i, i + 1, width, height);

@@ -34,7 +34,10 @@ public:
 
     // The output no longer shows the last frame painted (a new surface, a redraw asked for,
     // a frame with no layer beneath).
-    void Forget() { known_ = false; }
+    void Forget() {
+        known_ = false;
+        hasPlan_ = false;
+    }
     // For a frame that copies the layer stamped `stamp` and draws the list from `first`:
     // true when it may paint only part of the output, with boxes() to copy the layer back
     // into and Draws(i) telling which commands to draw; false when it paints all of it.
@@ -42,7 +45,8 @@ public:
               int height);
     const std::vector<PixelBox>& boxes() const { return boxes_; }
     bool Draws(std::size_t index) const { return index < draws_.size() && draws_[index] != 0; }
-    // The output now shows the layer stamped `stamp` with the list drawn over it from `first`.
+    // The output now shows the layer stamped `stamp` with the list drawn over it from `first`:
+    // the list planned for, if this frame was planned.
     void Painted(const DrawList& list, std::size_t first, std::uint64_t stamp, const PixelBox& clip, int width,
                  int height);
 
@@ -67,8 +71,10 @@ private:
     std::size_t first_ = 0;
     PixelBox clip_;
     int width_ = 0, height_ = 0;
-    DrawList drawn_;                    // the last frame's commands from first_ on
-    std::vector<PixelBox> reaches_;     // and the pixels each could touch
+    DrawList drawn_;                 // the last frame's commands from first_ on
+    std::vector<PixelBox> reaches_;  // and the pixels each could touch
+    std::vector<PixelBox> planned_;  // the same for this frame's commands, once planned
+    bool hasPlan_ = false;
     std::vector<std::size_t> partner_;  // of each command from first_ on, its last-frame self
     std::vector<std::uint8_t> kept_;    // of each last-frame command, whether it has a partner
     std::vector<std::vector<Span>> bands_;
