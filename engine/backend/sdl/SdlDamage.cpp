@@ -10,14 +10,26 @@ namespace {
 long long Area(const PixelBox& box) { return static_cast<long long>(box.w) * static_cast<long long>(box.h); }
 }  // namespace
 
+bool SdlDamage::Follows(std::uint64_t stamp, std::size_t first) const {
+    if (stamp == stamp_) {
+        return first == first_;
+    }
+    return change_.pending && change_.from == stamp_ && change_.to == stamp;
+}
+
 bool SdlDamage::Plan(const DrawList& list, std::size_t first, std::uint64_t stamp, const PixelBox& clip, int width,
                      int height) {
-    if (!known_ || stamp != stamp_ || first != first_ || !(clip == clip_) || width != width_ || height != height_ ||
+    if (!known_ || !Follows(stamp, first) || !(clip == clip_) || width != width_ || height != height_ ||
         list.size() < first) {
         return false;
     }
+    // Commands the last frame drew over its layer that this one's holds, or the other way
+    // round, pair with nothing: they are painted again where they reach.
     Match(list, first);
     Clear(height);
+    if (stamp != stamp_) {
+        Add(change_.area);  // where the layers differ
+    }
     for (std::size_t j = 0; j < drawn_.size(); ++j) {
         if (kept_[j] == 0) {
             Add(reaches_[j]);  // what the last frame drew that this one does not
@@ -81,6 +93,7 @@ void SdlDamage::Painted(const DrawList& list, std::size_t first, std::uint64_t s
                         int height) {
     const bool planned = hasPlan_;
     hasPlan_ = false;
+    change_ = {};
     known_ = list.size() >= first;
     stamp_ = stamp;
     first_ = first;

@@ -37,7 +37,12 @@ public:
     void Forget() {
         known_ = false;
         hasPlan_ = false;
+        change_ = {};
     }
+    // The layer stamped `from` became the one stamped `to`, the two alike outside `area`: a
+    // top over an unchanged base came, went or changed. An output that showed the first
+    // shows the second once that area is painted again, so the next frame is still planned.
+    void LayerChanged(std::uint64_t from, std::uint64_t to, const PixelBox& area) { change_ = {from, to, area, true}; }
     // For a frame that copies the layer stamped `stamp` and draws the list from `first`:
     // true when it may paint only part of the output, with boxes() to copy the layer back
     // into and Draws(i) telling which commands to draw; false when it paints all of it.
@@ -66,6 +71,15 @@ private:
     // The area as rectangles inside the clip box; false when it is most of the clip box.
     bool MakeBoxes(const PixelBox& clip);
 
+    struct Change {
+        std::uint64_t from = 0, to = 0;
+        PixelBox area;
+        bool pending = false;
+    };
+    // Whether an output that showed the layer stamped stamp_ can show the one stamped `stamp`
+    // by painting again only part of it (the change's area, if any, goes into the plan).
+    bool Follows(std::uint64_t stamp, std::size_t first) const;
+
     bool known_ = false;
     std::uint64_t stamp_ = 0;
     std::size_t first_ = 0;
@@ -75,6 +89,7 @@ private:
     std::vector<PixelBox> reaches_;  // and the pixels each could touch
     std::vector<PixelBox> planned_;  // the same for this frame's commands, once planned
     bool hasPlan_ = false;
+    Change change_;                     // of the layer, since the frame painted last
     std::vector<std::size_t> partner_;  // of each command from first_ on, its last-frame self
     std::vector<std::uint8_t> kept_;    // of each last-frame command, whether it has a partner
     std::vector<std::vector<Span>> bands_;

@@ -57,6 +57,16 @@ inline PixelBox Intersect(const PixelBox& a, const PixelBox& b) {
     return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
 }
 
+// The smallest box holding both; an empty one adds nothing.
+inline PixelBox Union(const PixelBox& a, const PixelBox& b) {
+    if (Empty(a) || Empty(b)) {
+        return Empty(a) ? b : a;
+    }
+    const int x = std::min(a.x, b.x);
+    const int y = std::min(a.y, b.y);
+    return {x, y, std::max(a.x + a.w, b.x + b.w) - x, std::max(a.y + a.h, b.y + b.h) - y};
+}
+
 struct DrawCommand {
     // Text: a text listed but not set yet; the drawer sets it (SetTexts) once the frame is
     // known to show it, so nothing hidden renders a text. `serial` is its place among the

@@ -18,15 +18,6 @@ bool Inside(const PixelBox& inner, const PixelBox& outer) {
                             inner.y + inner.h <= outer.y + outer.h);
 }
 
-PixelBox Union(const PixelBox& a, const PixelBox& b) {
-    if (Empty(a) || Empty(b)) {
-        return Empty(a) ? b : a;
-    }
-    const int x = std::min(a.x, b.x);
-    const int y = std::min(a.y, b.y);
-    return {x, y, std::max(a.x + a.w, b.x + b.w) - x, std::max(a.y + a.h, b.y + b.h) - y};
-}
-
 // The pixels of a width x height output that the command can touch; empty when none.
 PixelBox CommandReach(const DrawCommand& command, int width, int height) {
     const Quad& q = command.quad;

@@ -47,6 +47,9 @@ public:
     void Release();
     // The memory the layer's texture takes.
     std::size_t bytes() const;
+    // Where the layer can differ from the one it was drawn over (all of the output for one
+    // drawn from the background), while it holds any command.
+    const PixelBox& area() const { return area_; }
 
     // Starts over with the background, or with what `below` holds when given, and draws the
     // list's commands from there up to `count`. False when no target texture can be made.

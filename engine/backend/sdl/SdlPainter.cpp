@@ -94,7 +94,14 @@ void SdlPainter::Paint(const DrawList& list, Color background, const SDL_Rect& c
                        std::uint64_t frame, bool whole) {
     frame_ = frame;
     if (software_) {
+        const std::uint64_t stamp = LayersStamp();
+        const std::uint64_t base = base_.version();
+        const PixelBox top = top_.count() > 0 ? top_.area() : PixelBox{};
         KeepLayers(list, background, clip, outputWidth, outputHeight);
+        if (LayersStamp() != stamp && base_.version() == base && base_.count() > 0) {
+            // Only a top over the same base changed: the frame need not be painted whole.
+            damage_.LayerChanged(stamp, LayersStamp(), Union(top, top_.count() > 0 ? top_.area() : PixelBox{}));
+        }
     }
     compositorReady_ = compositing_ && compositor_ && compositor_->Begin(clip);
     SDL_RenderSetClipRect(renderer_, &clip);
@@ -117,7 +124,7 @@ void SdlPainter::Paint(const DrawList& list, Color background, const SDL_Rect& c
 void SdlPainter::PaintOverLayer(const SdlLayer& layer, const DrawList& list, const PixelBox& clip, int width,
                                 int height, bool whole) {
     const std::size_t first = layer.count();
-    const std::uint64_t stamp = std::max(base_.version(), top_.version());
+    const std::uint64_t stamp = LayersStamp();
     const bool partly = !whole && damage_.Plan(list, first, stamp, clip, width, height);
     if (partly) {
         for (const PixelBox& box : damage_.boxes()) {

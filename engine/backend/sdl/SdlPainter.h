@@ -140,6 +140,8 @@ private:
                                  int height);
     // Drops what no longer holds and builds what settled, before the frame is drawn.
     void KeepLayers(const DrawList& list, Color background, const SDL_Rect& clip, int width, int height);
+    // Tells the layers apart: no two of them, nor two states of one, share it.
+    std::uint64_t LayersStamp() const { return std::max(base_.version(), top_.version()); }
     // Whether a new top over the commands from the base up to runMin_ is big and still waits.
     bool BigTopWaits(const DrawList& list, int width, int height) const;
     // Whether a fill over the whole clip box is among the commands from the base up to runMin_.

@@ -292,6 +292,61 @@ TEST(SdlPainterTest, AFrameOverItsLayerPaintsOnlyWhatChangedAndShowsWhatAWholePa
     EXPECT_EQ(Difference(layered.Pixels(), fresh.Pixels()), "");
 }
 
+TEST(SdlPainterTest, AFrameWhoseTopLayerChangesOverTheSameBasePaintsAgainOnlyWhereTheTopLies) {
+    // The power-up slots settle into a top; when a move ends they dim or one goes, the top
+    // goes and later comes back, while a burst still flies over the board and the interface
+    // above stays.
+    const SDL_Rect screen{0, 0, kWidth, kHeight};
+    struct Slots {
+        int count = 0;
+        bool dimmed = false;
+    };
+    const auto frameAt = [](int frame, Slots slots) {
+        std::vector<Step> steps = Bottom();
+        const Color tint = slots.dimmed ? Color{1.0F, 1.0F, 1.0F, 0.5F} : Color::White();
+        for (int i = 0; i < slots.count; ++i) {
+            steps.push_back(Soft(40.0F + 50.0F * static_cast<float>(i), 250.0F, 20.0F, 20.0F, tint));
+        }
+        steps.push_back(Soft(60.0F + static_cast<float>(frame % 8), 120.0F, 16.0F, 16.0F));  // the burst
+        steps.push_back(Opaque(8.0F, 6.0F, 30.0F, 16.0F));                                   // the interface
+        return steps;
+    };
+    Canvas layered;
+    int frame = 0;
+    // Paints a frame and tells whether it was painted only in part, failing when it does not
+    // show what a whole paint shows.
+    auto paint = [&](Slots slots) {
+        const std::uint64_t partial = layered.painter->partialFrames();
+        layered.Paint(frameAt(frame, slots), screen);
+        Canvas fresh;
+        fresh.Paint(frameAt(frame, slots), screen);
+        EXPECT_EQ(Difference(layered.Pixels(), fresh.Pixels()), "") << "frame " << frame;
+        ++frame;
+        return layered.painter->partialFrames() > partial;
+    };
+    // Until the slots are in a top again; false when they never are.
+    auto settle = [&](Slots slots) {
+        for (int i = 0; i < 3 * engine::SdlPainter::kBigTopAfterFrames; ++i) {
+            EXPECT_TRUE(paint(slots)) << "frame " << frame;
+            if (layered.painter->layerCommands() == Bottom().size() + static_cast<std::size_t>(slots.count)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (int i = 0; i < 3 * engine::SdlPainter::kBigTopAfterFrames; ++i) {
+        paint({});
+    }
+    ASSERT_TRUE(settle({2, false})) << "the slots in a top";
+    ASSERT_GT(layered.painter->layerBytes(), kScreenBytes) << "over the base";
+
+    EXPECT_TRUE(paint({2, true})) << "the slots dim: the top goes";
+    EXPECT_EQ(layered.painter->layerCommands(), Bottom().size());
+    EXPECT_TRUE(settle({2, true})) << "the dimmed slots in a top again";
+    EXPECT_TRUE(paint({1, true})) << "a slot goes with the top";
+    EXPECT_TRUE(settle({1, true}));
+}
+
 TEST(SdlPainterTest, ATopRebuiltOverALittleLessKeepsItsTextureAndOverMuchLessForAWhileMakesASmallerOne) {
     // Making a texture costs a move's frame: cells that go a few at a time reuse the top's,
     // and so does a top that shrinks and grows back (the tray's pieces within a move).
