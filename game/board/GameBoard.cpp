@@ -550,12 +550,18 @@ void GameBoard::OnRestart() {
 }
 
 void GameBoard::UpdateGameProgressData() {
-    const std::string text = SavedGame::Write(SavedGame::Capture(*this));
+    std::string text = SavedGame::Write(SavedGame::Capture(*this));
+    // A move that draws new pieces saves then and again as input comes free, mostly the same
+    // game: the store's write is the dearest part of that frame, and it holds this already.
+    if (text == savedText_ && PreferenceManager::GameProgressDataJson() == text) {
+        return;
+    }
     const std::string digest = std::to_string(SavedGame::Digest(text));
     // Development builds tell which save reached the store, for the kill tests.
     engine::Debug::Log("saved game writing: " + digest);
     PreferenceManager::SetGameProgressDataJson(text);
     engine::Debug::Log("saved game written: " + digest);
+    savedText_ = std::move(text);
 }
 
 void GameBoard::EraseSavedGame() {

@@ -261,6 +261,7 @@ private:
     bool isMagicBoxOpen_ = false;
     bool isEventPause_ = false;
     std::string levelError_;
+    std::string savedText_;  // the saved game this board wrote last
     ComboFeedback comboFeedback_{*this};
     GameOverSequence gameOver_{*this};
     PlacementMatcher matcher_{*this};

@@ -118,6 +118,31 @@ TEST_F(SavedGameTest, AClosedGameComesBackExactlyWithOnlyTheRemainingCells) {
     EXPECT_FALSE(board->IsEventPause());
 }
 
+TEST_F(SavedGameTest, TheSameGameSavedAgainIsWrittenOnlyWhenTheStoreNoLongerHoldsIt) {
+    PlayAMoveThatClearsPartOfAPiece();
+    auto writes = [&](const std::function<void()>& save) {
+        testing::internal::CaptureStderr();
+        save();
+        const std::string log = testing::internal::GetCapturedStderr();
+        std::size_t count = 0;
+        for (std::size_t at = log.find("saved game writing"); at != std::string::npos;
+             at = log.find("saved game writing", at + 1)) {
+            ++count;
+        }
+        return count;
+    };
+    const std::string saved = PreferenceManager::GameProgressDataJson();
+    ASSERT_FALSE(saved.empty()) << "saved as the move settled";
+    EXPECT_EQ(writes([&] { board->UpdateGameProgressData(); }), 0U) << "the store holds it";
+
+    PreferenceManager::ClearGameProgressData();  // gone behind the board's back
+    EXPECT_EQ(writes([&] { board->UpdateGameProgressData(); }), 1U);
+    EXPECT_EQ(PreferenceManager::GameProgressDataJson(), saved);
+    board->SetChestProgress(1);
+    EXPECT_EQ(writes([&] { board->UpdateGameProgressData(); }), 1U) << "a changed game";
+    EXPECT_NE(PreferenceManager::GameProgressDataJson(), saved);
+}
+
 TEST_F(SavedGameTest, ANewGameStartsFromZeroWhateverTheLastRunStored) {
     PreferenceManager::SetCurrentScore(500);
     PreferenceManager::ClearGameProgressData();
