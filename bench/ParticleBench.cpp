@@ -1,7 +1,7 @@
 // What one particle of a line clear costs to composite on the software renderer, away from
 // the rest of a frame: a tumbling shard (turned, sampled nearest, by NearestTurnedBlend) and
 // a swelling glow (scaled, sampled nearest, by pixman), each onto an output the size of a
-// board's part of the screen. A frame of a clear draws about a hundred shards and fifteen
+// board's part of the screen. A frame of a clear draws about ninety shards and fifteen
 // glows; the render benchmark shows them in the whole frame, this one shows each alone.
 #include <benchmark/benchmark.h>
 

@@ -35,7 +35,7 @@ engine::GameObject* BuildBloom(engine::Scene& scene, engine::Transform* parent, 
     bloom->speedMax = 0.0F;
     bloom->sizeMin = 0.85F;
     bloom->sizeMax = 0.85F;
-    bloom->endSizeFactor = 1.675F;
+    bloom->endSizeFactor = 1.5F;
     bloom->startColor = engine::Color::White();
     bloom->endColor = engine::Color(1.0F, 1.0F, 1.0F, 0.0F);
     bloom->sortingOrder = SceneLayout::kBloomOrder;
@@ -69,8 +69,8 @@ engine::GameObject* EffectTemplates::BuildShards(engine::Scene& scene, engine::T
     engine::GameObject* root = scene.CreateGameObject("BlockBreakEffect", parent);
     auto* shards = root->AddComponent<engine::ParticleSystem>();
     shards->sprite = EffectSprite("Shard");
-    shards->burstCount = 7;
-    shards->maxParticles = 12;
+    shards->burstCount = 6;
+    shards->maxParticles = 10;
     shards->lifetimeMin = 0.45F;
     shards->lifetimeMax = 0.75F;
     shards->speedMin = 1.6F;
@@ -93,8 +93,8 @@ engine::GameObject* EffectTemplates::BuildDust(engine::Scene& scene, engine::Tra
     engine::GameObject* root = scene.CreateGameObject("DustEffect", parent);
     auto* dust = root->AddComponent<engine::ParticleSystem>();
     dust->sprite = EffectSprite("Dust");
-    dust->burstCount = 4;
-    dust->maxParticles = 6;
+    dust->burstCount = 2;
+    dust->maxParticles = 3;
     dust->lifetimeMin = 0.4F;
     dust->lifetimeMax = 0.6F;
     dust->speedMin = 0.2F;

@@ -99,7 +99,8 @@ std::uint64_t Digest(GameBoard& board) {
 }
 
 // A fixed seed and a fixed script always play the same game: any change to the draw, the
-// matching, the clearing or the scoring changes this digest. When a change of play is
+// matching, the clearing or the scoring changes this digest, and so does a change to how many
+// particles an effect bursts (they draw from the same random source). When such a change is
 // meant, replay it, look at the game, and write down the new digest.
 TEST_F(ScenarioScriptTest, TheGoldenReplayEndsOnTheSameBoard) {
     std::string text;
@@ -113,7 +114,7 @@ TEST_F(ScenarioScriptTest, TheGoldenReplayEndsOnTheSameBoard) {
     Run(text + "wait 2s\nquit\n", 60000);
 
     EXPECT_EQ(PreferenceManager::CurrentScore(), 54);
-    EXPECT_EQ(Digest(*board_), 2848318067101071205ULL);
+    EXPECT_EQ(Digest(*board_), 13368254734334781492ULL);
 }
 
 }  // namespace
