@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/Math.h"
@@ -53,6 +54,19 @@ public:
         }
         return known > 0;
     }
+    // The one colour of all of the region, when it has one: such a sprite can be drawn as a
+    // filled rectangle. None until the texture's pixels have been decoded (asking decodes
+    // nothing).
+    std::optional<Color> solidColor() const {
+        if (solid_.load(std::memory_order_acquire) < 0 && texture_ != nullptr) {
+            std::optional<Color> color;
+            if (texture_->RegionColor(watched_, &color)) {
+                solidColor_ = color.value_or(Color::Clear());
+                solid_.store(color ? 1 : 0, std::memory_order_release);
+            }
+        }
+        return solid_.load(std::memory_order_acquire) > 0 ? std::optional<Color>(solidColor_) : std::nullopt;
+    }
     // Size in world units at scale 1.
     Vector2 size() const {
         return {static_cast<float>(region_.w) / pixelsPerUnit_, static_cast<float>(region_.h) / pixelsPerUnit_};
@@ -67,6 +81,8 @@ private:
     PixelBorder border_;
     std::size_t watched_;                          // the region's number in its texture
     mutable std::atomic<std::int8_t> opaque_{-1};  // not asked yet
+    mutable std::atomic<std::int8_t> solid_{-1};   // not known yet
+    mutable Color solidColor_;                     // written before solid_ says 1
 };
 
 using SpritePtr = std::shared_ptr<const Sprite>;

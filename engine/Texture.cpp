@@ -114,6 +114,32 @@ SDL_Surface* DecodeFile(const std::filesystem::path& file, std::optional<ImageSi
     return surface;
 }
 
+Color ColorOf(const SDL_Surface* surface, std::uint32_t pixel) {
+    Uint8 r = 0;
+    Uint8 g = 0;
+    Uint8 b = 0;
+    Uint8 a = 0;
+    SDL_GetRGBA(pixel, surface->format, &r, &g, &b, &a);
+    return {static_cast<float>(r) / 255.0F, static_cast<float>(g) / 255.0F, static_cast<float>(b) / 255.0F,
+            static_cast<float>(a) / 255.0F};
+}
+
+// The colour every pixel of the region has; none when two differ or the region lies outside.
+std::optional<Color> PixelsColor(const SDL_Surface* surface, const PixelRect& r) {
+    if (r.x < 0 || r.y < 0 || r.w <= 0 || r.h <= 0 || r.x + r.w > surface->w || r.y + r.h > surface->h) {
+        return std::nullopt;
+    }
+    const std::uint32_t first = PixelAt(surface, r.x, r.y);
+    for (int row = r.y; row < r.y + r.h; ++row) {
+        for (int column = r.x; column < r.x + r.w; ++column) {
+            if (PixelAt(surface, column, row) != first) {
+                return std::nullopt;
+            }
+        }
+    }
+    return ColorOf(surface, first);
+}
+
 bool PixelsOpaque(const SDL_Surface* surface, const PixelRect& r) {
     const int x = std::max(0, r.x);
     const int y = std::max(0, r.y);
@@ -145,7 +171,7 @@ std::shared_ptr<Texture> Failed(const std::string& message, std::string* error) 
 Texture::Texture(void* surface, int width, int height, std::filesystem::path file)
     : surface_(surface), width_(width), height_(height), id_(NextTextureId()), file_(std::move(file)) {
     if (surface_ != nullptr) {
-        LearnOpacityLocked();  // nobody else sees it yet
+        LearnFromPixelsLocked();  // nobody else sees it yet
     }
 }
 
@@ -231,11 +257,11 @@ void* Texture::PixelsLocked(std::unique_lock<std::mutex>& lock) const {
     opaque_ = opaque;
     opacityKnown_ = true;
     decodes_.fetch_add(1);
-    LearnOpacityLocked();
+    LearnFromPixelsLocked();
     return surface_;
 }
 
-void Texture::LearnOpacityLocked() const {
+void Texture::LearnFromPixelsLocked() const {
     const auto* surface = AsSurface(surface_);
     if (!opacityKnown_) {
         opaque_ = PixelsOpaque(surface, {0, 0, width_, height_});
@@ -248,6 +274,10 @@ void Texture::LearnOpacityLocked() const {
             const bool inside =
                 r.x >= 0 && r.y >= 0 && r.w > 0 && r.h > 0 && r.x + r.w <= width_ && r.y + r.h <= height_;
             region.opaque = (opaque_ && inside) || PixelsOpaque(surface, r) ? 1 : 0;
+        }
+        if (!region.colorKnown) {
+            region.color = PixelsColor(surface, region.rect);
+            region.colorKnown = true;
         }
     }
 }
@@ -267,9 +297,9 @@ bool Texture::opaque() const {
 
 std::size_t Texture::WatchRegion(PixelRect region) {
     const std::lock_guard lock(mutex_);
-    regions_.push_back({region});
+    regions_.push_back(Region{region, -1, false, std::nullopt});
     if (surface_ != nullptr) {
-        LearnOpacityLocked();
+        LearnFromPixelsLocked();
     }
     return regions_.size() - 1;
 }
@@ -283,6 +313,15 @@ bool Texture::RegionOpaque(std::size_t region) const {
         PixelsLocked(lock);
     }
     return regions_[region].opaque > 0;
+}
+
+bool Texture::RegionColor(std::size_t region, std::optional<Color>* color) const {
+    const std::lock_guard lock(mutex_);
+    if (region >= regions_.size() || !regions_[region].colorKnown) {
+        return false;
+    }
+    *color = regions_[region].color;
+    return true;
 }
 
 void Texture::ReleasePixels() {
@@ -334,13 +373,7 @@ Color Texture::GetPixel(int x, int y) const {
     if (surface == nullptr) {
         return Color::Clear();
     }
-    Uint8 r = 0;
-    Uint8 g = 0;
-    Uint8 b = 0;
-    Uint8 a = 0;
-    SDL_GetRGBA(PixelAt(surface, x, y), surface->format, &r, &g, &b, &a);
-    return {static_cast<float>(r) / 255.0F, static_cast<float>(g) / 255.0F, static_cast<float>(b) / 255.0F,
-            static_cast<float>(a) / 255.0F};
+    return ColorOf(surface, PixelAt(surface, x, y));
 }
 
 }  // namespace engine

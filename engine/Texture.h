@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,10 @@ public:
     // number to ask RegionOpaque with.
     std::size_t WatchRegion(PixelRect region);
     bool RegionOpaque(std::size_t region) const;
+    // Into *color: the one colour of every pixel of a watched region (a square made to be
+    // tinted, say), or none. False while it is not known: it is learned with the pixels, and
+    // asking never decodes them.
+    bool RegionColor(std::size_t region, std::optional<Color>* color) const;
     // The SDL_Surface behind it, decoded if need be, for engine sources only; null when the
     // pixels cannot be had.
     void* nativeSurface() const;
@@ -91,13 +96,16 @@ private:
     // With mutex_ held through `lock`: the pixels, decoded if need be (the lock is let go
     // during the decode).
     void* PixelsLocked(std::unique_lock<std::mutex>& lock) const;
-    void LearnOpacityLocked() const;
+    // What the pixels tell of the picture and its watched regions: opacity, and one colour.
+    void LearnFromPixelsLocked() const;
     // What a background thread runs: decodes only if the texture is still wanted ahead.
     void DecodeIfWantedAhead() const;
 
     struct Region {
         PixelRect rect;
         std::int8_t opaque = -1;  // not known yet
+        bool colorKnown = false;
+        std::optional<Color> color;  // when every pixel is the same
     };
 
     mutable std::mutex mutex_;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "engine/Application.h"
@@ -278,7 +279,7 @@ TEST_F(SpriteSheetTest, AnUploadedSheetLetsGoOfItsPixelsAndReadsThemAgainWhenAsk
     EXPECT_TRUE(made->holdsPixels());
 }
 
-TEST(TextureOpacityTest, OpacityIsKnownPerRegion) {
+TEST(TextureOpacityTest, OpacityAndOneColourAreKnownPerRegion) {
     // 4 x 2: the left half opaque, the right half with one see-through pixel.
     std::vector<std::uint8_t> rgba;
     for (int y = 0; y < 2; ++y) {
@@ -290,14 +291,25 @@ TEST(TextureOpacityTest, OpacityIsKnownPerRegion) {
     struct Case {
         engine::PixelRect region;
         bool opaque;
+        bool oneColour;
     };
-    for (const Case c : {Case{{0, 0, 2, 2}, true}, Case{{0, 0, 4, 1}, true}, Case{{2, 0, 2, 2}, false},
-                         Case{{0, 0, 4, 2}, false}, Case{{3, 0, 5, 5}, false}, Case{{0, 0, 0, 0}, false}}) {
+    const engine::Color grey{9.0F / 255.0F, 9.0F / 255.0F, 9.0F / 255.0F, 1.0F};
+    for (const Case c :
+         {Case{{0, 0, 2, 2}, true, true}, Case{{0, 0, 4, 1}, true, true}, Case{{2, 0, 2, 2}, false, false},
+          Case{{0, 0, 4, 2}, false, false}, Case{{3, 0, 5, 5}, false, false}, Case{{0, 0, 0, 0}, false, false}}) {
         const engine::Sprite sprite("s", texture, c.region, {0.5F, 0.5F}, 1.0F);
-        EXPECT_EQ(sprite.opaque(), c.opaque)
-            << c.region.x << "," << c.region.y << " " << c.region.w << "x" << c.region.h;
+        const std::string where = std::to_string(c.region.x) + "," + std::to_string(c.region.y) + " " +
+                                  std::to_string(c.region.w) + "x" + std::to_string(c.region.h);
+        EXPECT_EQ(sprite.opaque(), c.opaque) << where;
+        EXPECT_EQ(sprite.solidColor(), c.oneColour ? std::optional<engine::Color>(grey) : std::nullopt) << where;
     }
     EXPECT_FALSE(texture->opaque());
+
+    // A file's picture is not decoded for the asking: its colour is not known until it is.
+    const auto file = engine::Texture::Open(kTestSprites / "TestSheet.png");
+    const engine::Sprite red("red", file, {0, 0, 32, 32}, {0.5F, 0.5F}, 32.0F);
+    EXPECT_EQ(red.solidColor(), std::nullopt);
+    EXPECT_FALSE(file->holdsPixels());
 }
 
 }  // namespace

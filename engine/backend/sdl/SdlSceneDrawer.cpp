@@ -228,6 +228,17 @@ void SdlSceneDrawer::AddPicture(const SdlPicture& picture, const PixelBox& regio
     out_->push_back(command);
 }
 
+void SdlSceneDrawer::AddFill(const Quad& quad, Color color) {
+    if (color.a <= 0.0F || !Visible(quad)) {
+        return;
+    }
+    DrawCommand command;
+    command.op = DrawCommand::Op::Fill;
+    command.quad = quad;
+    command.tint = color;
+    out_->push_back(command);
+}
+
 void SdlSceneDrawer::ListSprite(const SpriteRenderer& renderer) {
     const Sprite* sprite = renderer.sprite.get();
     const SdlPicture* picture = sprite != nullptr ? textures_.Reserve(sprite->texture(), frame_) : nullptr;
@@ -247,6 +258,14 @@ void SdlSceneDrawer::ListSprite(const SpriteRenderer& renderer) {
     const float pivotY = (flipY ? pivot.y : 1.0F - pivot.y) * height;
     const Vector2 anchor = WorldToSdl(t.position());
     const Quad quad{anchor.x - pivotX, anchor.y - pivotY, width, height, pivotX, pivotY, -t.rotationZ(), flipX, flipY};
+    if (quad.angle == 0.0F) {
+        if (const std::optional<Color> solid = sprite->solidColor()) {
+            // A popup's dim, say: SDL's software renderer first scales a blended picture
+            // into a copy as large as the draw, megabytes for one that covers the screen.
+            AddFill(quad, Multiply(*solid, renderer.color));
+            return;
+        }
+    }
     AddPicture(*picture, FitToView(*sprite, *picture, quad, BoxOf(sprite->region())), quad, renderer.color, false,
                &renderer, false, sprite);
 }
@@ -423,14 +442,7 @@ void SdlSceneDrawer::ListImage(const UIImage& image) {
     const Quad quad{center.x - box.x * 0.5F, center.y - box.y * 0.5F, width, box.y, box.x * 0.5F, box.y * 0.5F, angle,
                     relative.x < 0.0F,       relative.y < 0.0F};
     if (sprite == nullptr && angle == 0.0F) {
-        // A plain panel: no picture to stretch.
-        if (tint.a > 0.0F && Visible(quad)) {
-            DrawCommand command;
-            command.op = DrawCommand::Op::Fill;
-            command.quad = quad;
-            command.tint = tint;
-            out_->push_back(command);
-        }
+        AddFill(quad, tint);  // a plain panel: no picture to stretch
         return;
     }
     if (sliced) {

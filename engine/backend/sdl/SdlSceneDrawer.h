@@ -76,6 +76,8 @@ private:
     // The scale a label's text is rendered at: its own, unless it changed since the last frame.
     float RenderScale(const void* owner, float scale);
     void DeferText(const PendingText& text);
+    // A rectangle of one colour, drawn without a picture.
+    void AddFill(const Quad& quad, Color color);
     void AddPicture(const SdlPicture& picture, const PixelBox& region, const Quad& quad, Color tint, bool opaqueRegion,
                     const void* owner, bool nearest = false, const Sprite* sprite = nullptr, bool particle = false);
     bool Visible(const Quad& quad) const;

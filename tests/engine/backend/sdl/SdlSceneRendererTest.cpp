@@ -1,6 +1,7 @@
 // The SDL scene renderer on a software renderer over a plain surface: frames that show
 // nothing new are not drawn, the cached layer and the glyph atlas change no pixel and no
 // cost that they should not.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,8 +13,10 @@
 
 #include "engine/Canvas.h"
 #include "engine/ParticleSystem.h"
+#include "engine/Sprite.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TextLabel.h"
+#include "engine/Texture.h"
 #include "engine/UIText.h"
 #include "engine/backend/sdl/SdlTextCache.h"
 #include "tests/engine/backend/sdl/SdlSceneRendererFixture.h"
@@ -306,6 +309,36 @@ TEST_F(SdlSceneRendererTest, APictureDrawnTwiceInTheSamePlaceLooksDrawnOnce) {
 
     again->transform().SetLocalPosition({-2.4F, 0.0F, 0.0F});  // now a little beside it
     EXPECT_NE(FreshPixels(), single);
+}
+
+TEST_F(SdlSceneRendererTest, ASpriteOfOneColourIsAFilledRectangleUnlessItTurns) {
+    // A popup's dim: a white square, tinted, stretched far past every edge of the view. SDL
+    // would scale it into a copy of that whole size first.
+    const auto white = engine::Texture::FromPixels(2, 2, std::vector<std::uint8_t>(2 * 2 * 4, 255));
+    auto* dim = scene.CreateGameObject("dim")->AddComponent<engine::SpriteRenderer>();
+    dim->sprite =
+        std::make_shared<engine::Sprite>("dim", white, engine::PixelRect{0, 0, 2, 2}, Vector2{0.5F, 0.5F}, 0.1F);
+    const Color tint{0.2F, 0.4F, 0.8F, 0.6F};
+    dim->color = tint;
+    ASSERT_TRUE(target.scene->Draw(scene));
+
+    Target filled;
+    SDL_SetRenderDrawColor(filled.renderer, 0x20, 0x30, 0x50, 255);
+    SDL_RenderClear(filled.renderer);
+    SDL_SetRenderDrawBlendMode(filled.renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(filled.renderer, 51, 102, 204, 153);
+    SDL_RenderFillRect(filled.renderer, nullptr);
+    SDL_RenderFlush(filled.renderer);
+    EXPECT_EQ(target.Pixels(), filled.Pixels());
+    EXPECT_EQ(target.scene->uploadedTextureCount(), 0U) << "its picture is never needed";
+
+    // A fill cannot turn: turned, the square is drawn as the picture it is.
+    dim->transform().SetLocalScale({0.2F, 0.2F, 1.0F});
+    dim->transform().SetLocalRotationZ(30.0F);
+    ASSERT_TRUE(target.scene->Draw(scene));
+    EXPECT_EQ(target.scene->uploadedTextureCount(), 1U);
+    const std::vector<std::uint32_t> turned = target.Pixels();
+    EXPECT_NE(turned.front(), turned[kWidth * kHeight / 2 + kWidth / 2]) << "the corner shows the background";
 }
 
 }  // namespace
