@@ -158,7 +158,13 @@ void SdlPainter::KeepLayers(const DrawList& list, Color background, const SDL_Re
     } else if (top_.count() > 0 && !top_.Holds(list, background, width, height)) {
         top_.Drop();
     }
-    const std::size_t stable = CommonPrefix(list, last_);
+    // A shade over the whole view (the dim behind a card or a popup) is never layered: the
+    // layers stop beneath it, so when it goes nothing is drawn again from the bottom, which
+    // would take the backdrop back from its file. While one shows there is no top either:
+    // what lies under the card is drawn again only where the frame changes.
+    const std::size_t shade = DropTopUnderShade(list, clip, width, height);
+    const std::size_t limit = shade < list.size() && base_.count() > 0 ? base_.count() : shade;
+    const std::size_t stable = std::min(CommonPrefix(list, last_), limit);
     if (stable < kMinLayerCommands) {
         runFrames_ = 0;
     } else {
@@ -169,22 +175,11 @@ void SdlPainter::KeepLayers(const DrawList& list, Color background, const SDL_Re
         if (base_.count() == 0) {
             RedrawBase(list, runMin_, background, clip, width, height, draw);
         } else if (runMin_ > top_.count() && runMin_ > base_.count()) {
-            if (ShadeSettled(list, clip, width, height)) {
-                // A shade over the whole view (the dim behind a card) settled: a top would
-                // copy all of the base beneath it, so the base takes the shade and what
-                // settled with it instead. When the card goes, the base is drawn again once.
-                // The top's texture goes first: what settles over the card is far smaller.
-                top_.Release();
-                if (!base_.Extend(list, runMin_, clip, draw)) {
-                    base_.Drop();
-                }
-            } else {
-                const bool built = top_.count() > 0
-                                       ? top_.Extend(list, runMin_, clip, draw)
-                                       : top_.Rebuild(list, runMin_, background, clip, width, height, &base_, draw);
-                if (!built) {
-                    top_.Drop();
-                }
+            const bool built = top_.count() > 0
+                                   ? top_.Extend(list, runMin_, clip, draw)
+                                   : top_.Rebuild(list, runMin_, background, clip, width, height, &base_, draw);
+            if (!built) {
+                top_.Drop();
             }
         }
         runFrames_ = 0;  // and look again from here
@@ -202,18 +197,26 @@ bool SdlPainter::BigTopWaits(const DrawList& list, int width, int height) const 
     return kBigTopShare * reach.w * reach.h >= static_cast<long long>(width) * static_cast<long long>(height);
 }
 
-bool SdlPainter::ShadeSettled(const DrawList& list, const SDL_Rect& clip, int width, int height) const {
-    for (std::size_t i = base_.count(); i < runMin_; ++i) {
-        if (list[i].op != DrawCommand::Op::Fill || list[i].tint.a <= 0.0F) {
+std::size_t SdlPainter::DropTopUnderShade(const DrawList& list, const SDL_Rect& clip, int width, int height) {
+    const std::size_t shade = ShadeAt(list, clip, width, height);
+    if (shade < list.size() && top_.bytes() > 0) {
+        top_.Release();
+    }
+    return shade;
+}
+
+std::size_t SdlPainter::ShadeAt(const DrawList& list, const SDL_Rect& clip, int width, int height) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list[i].op != DrawCommand::Op::Fill || list[i].tint.a <= 0.0F || list[i].tint.a >= 1.0F) {
             continue;
         }
         const PixelBox reach = SdlLayer::ReachOf(list, i, i + 1, width, height);
         if (reach.x <= clip.x && reach.y <= clip.y && reach.x + reach.w >= clip.x + clip.w &&
             reach.y + reach.h >= clip.y + clip.h) {
-            return true;
+            return i;
         }
     }
-    return false;
+    return list.size();
 }
 
 void SdlPainter::RedrawBase(const DrawList& list, std::size_t count, Color background, const SDL_Rect& clip, int width,

@@ -9,8 +9,9 @@
 // base that the commands settled since can touch, with them drawn over it. Cells that come
 // and go sit in the top, so a change among them costs a copy of the board's part of the
 // base, not a redraw of the whole board; and the top takes the memory of that part only.
-// A shade over the whole view (a card's dim) goes into the base instead: a top for it would
-// be a second copy of the whole screen.
+// A shade over the whole view (a card's dim) and what lies over it are never layered, and
+// while one shows there is no top: the base beneath it stays as it was, so when the card
+// goes nothing is drawn again from the background.
 // Over a layer that did not change, a frame paints again only what changed since the last
 // one (SdlDamage): the output keeps its pixels between frames.
 #pragma once
@@ -66,6 +67,10 @@ public:
     // may not show that frame any more.
     void Paint(const DrawList& list, Color background, const SDL_Rect& clip, int outputWidth, int outputHeight,
                std::uint64_t frame, bool whole = false);
+    // While the list shows a shade over the whole clip box (a card's dim), the top goes; the
+    // frame that first shows one calls this before its new pictures come up. Answers where
+    // the shade lies, or the list's size.
+    std::size_t DropTopUnderShade(const DrawList& list, const SDL_Rect& clip, int width, int height);
     // Forgets kept pictures not drawn for a while, and the compositor's copies of pictures
     // `onRenderer` says are no longer uploaded.
     void DropStale(std::uint64_t frame, const std::function<bool(const Texture&)>& onRenderer = {});
@@ -144,8 +149,9 @@ private:
     std::uint64_t LayersStamp() const { return std::max(base_.version(), top_.version()); }
     // Whether a new top over the commands from the base up to runMin_ is big and still waits.
     bool BigTopWaits(const DrawList& list, int width, int height) const;
-    // Whether a fill over the whole clip box is among the commands from the base up to runMin_.
-    bool ShadeSettled(const DrawList& list, const SDL_Rect& clip, int width, int height) const;
+    // Where the list's first see-through fill over the whole clip box lies (a card's dim);
+    // the list's size when it has none.
+    static std::size_t ShadeAt(const DrawList& list, const SDL_Rect& clip, int width, int height);
     void RedrawBase(const DrawList& list, std::size_t count, Color background, const SDL_Rect& clip, int width,
                     int height, const SdlLayer::Drawer& draw);
     // Copies the layer and draws the rest of the list over it, only where the frame changed

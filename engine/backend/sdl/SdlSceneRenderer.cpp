@@ -98,11 +98,16 @@ bool SdlSceneRenderer::Draw(const Scene& scene) {
     drawer_->SetTexts(list_);
 
     const bool unchanged = !invalid_ && background == drawnBackground_ && SameLists(list_, drawn_);
+    if (!unchanged) {
+        // A card's pictures come up as its dim does: the top it makes go leaves them room.
+        painter_->DropTopUnderShade(list_, viewPixels, width, height);
+    }
     // After listing: everything this frame shows has been marked as used. A frame left as
     // it was still shows what it drew, past what its layer held.
     const std::size_t held = unchanged ? drawnHeld_ : painter_->HeldCommands(list_, background, width, height);
     MarkDrawn(list_, held);
     textures_->GiveBackHeldOnly(frame_);
+    textures_->GiveBackRarelyShownUnlisted(frame_);
     if (frame_ % kSweepEveryFrames == 0) {
         texts_->DropStale(frame_);
         TextMetrics::CloseUnusedFonts();  // layout measures again at its next change

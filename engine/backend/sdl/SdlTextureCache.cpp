@@ -170,6 +170,20 @@ void SdlTextureCache::GiveBackUnlisted(std::uint64_t frame) {
     }
 }
 
+void SdlTextureCache::GiveBackRarelyShownUnlisted(std::uint64_t frame) {
+    bool evicted = false;
+    for (auto& [id, entry] : uploads_) {
+        const std::shared_ptr<const Texture> source = entry.source.lock();
+        if (entry.picture.texture != nullptr && entry.lastUsed < frame && source != nullptr && source->shownRarely()) {
+            GiveBack(entry);
+            evicted = true;
+        }
+    }
+    if (evicted) {
+        HeapTuning::GiveBackFreePages();
+    }
+}
+
 void SdlTextureCache::MarkDrawn(const std::shared_ptr<Texture>& texture, std::uint64_t frame) {
     if (const auto it = uploads_.find(texture->id()); it != uploads_.end()) {
         it->second.lastDrawn = frame;

@@ -76,6 +76,10 @@ public:
     void DropUnused(std::uint64_t frame);
     // Gives back the big uploads this frame does not list.
     void GiveBackUnlisted(std::uint64_t frame);
+    // Gives back the pictures shown rarely that this frame no longer lists: a popup's art
+    // goes as the popup does, before the layers under it are made again beside it (called
+    // every frame, after listing).
+    void GiveBackRarelyShownUnlisted(std::uint64_t frame);
     // Gives back the pictures this frame lists that only the cached layer has shown for
     // kEvictHeldAfterFrames (called every frame, after the frame's MarkDrawn).
     void GiveBackHeldOnly(std::uint64_t frame);

@@ -192,8 +192,9 @@ TEST_F(SdlSceneRendererTest, ABigPictureNotDrawnForAWhileIsGivenBackAndDrawsTheS
     fs::remove(file);
 }
 
-TEST_F(SdlSceneRendererTest, ASmallPictureShownRarelyGoesLikeABigOneAndIsNotReadiedAhead) {
-    // The chest popup's art: small, but on screen once in many moves.
+TEST_F(SdlSceneRendererTest, ASmallPictureShownRarelyGoesWithTheFrameThatStopsShowingItAndIsNotReadiedAhead) {
+    // The chest popup's art: small, but on screen once in many moves. It goes as the popup
+    // does, before the layers beneath the popup are made again beside it.
     Target window(/*releasePixels=*/true);
     AddRow(2, 0);
     engine::SpriteRenderer* chest = AddSheetSprite(0, 1, 1.0F);
@@ -203,9 +204,10 @@ TEST_F(SdlSceneRendererTest, ASmallPictureShownRarelyGoesLikeABigOneAndIsNotRead
     ASSERT_EQ(window.scene->uploadedTextureCount(), 2U);
 
     chest->gameObject().SetActive(false);
+    ASSERT_TRUE(window.scene->Draw(scene));
+    EXPECT_EQ(window.scene->uploadedTextureCount(), 1U) << "given back at once, though small";
     ShowFor(window, engine::SdlTextureCache::kEvictAfterFrames + 61);
     engine::TextureDecodeQueue::WaitIdle();
-    EXPECT_EQ(window.scene->uploadedTextureCount(), 1U) << "given back, though small";
     EXPECT_EQ(texture->decodeCount(), 1) << "and not readied again by the frames with nothing to draw";
     chest->gameObject().SetActive(true);
     ASSERT_TRUE(window.scene->Draw(scene));
