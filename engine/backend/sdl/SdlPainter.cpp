@@ -158,13 +158,17 @@ void SdlPainter::KeepLayers(const DrawList& list, Color background, const SDL_Re
     } else if (top_.count() > 0 && !top_.Holds(list, background, width, height)) {
         top_.Drop();
     }
-    // A shade over the whole view (the dim behind a card or a popup) is never layered: the
-    // layers stop beneath it, so when it goes nothing is drawn again from the bottom, which
-    // would take the backdrop back from its file. While one shows there is no top either:
-    // what lies under the card is drawn again only where the frame changes.
+    // A shade over the whole view (the dim behind a card or a popup) goes into the base only
+    // with something settled over it (a card's panel), which would cost a scaled redraw
+    // every frame otherwise. One with nothing settled over it (the chest popup, whose art
+    // keeps moving) stays out of the layers, which stop beneath it: when it goes nothing is
+    // drawn again from the bottom, which would take the backdrop back from its file. While a
+    // shade shows there is no top: what lies under it is drawn again where the frame changes.
     const std::size_t shade = DropTopUnderShade(list, clip, width, height);
-    const std::size_t limit = shade < list.size() && base_.count() > 0 ? base_.count() : shade;
-    const std::size_t stable = std::min(CommonPrefix(list, last_), limit);
+    const std::size_t prefix = CommonPrefix(list, last_);
+    const bool bare = shade < list.size() && prefix <= shade + 1;
+    const std::size_t limit = !bare ? list.size() : base_.count() > 0 ? std::min(base_.count(), shade) : shade;
+    const std::size_t stable = std::min(prefix, limit);
     if (stable < kMinLayerCommands) {
         runFrames_ = 0;
     } else {
@@ -175,11 +179,20 @@ void SdlPainter::KeepLayers(const DrawList& list, Color background, const SDL_Re
         if (base_.count() == 0) {
             RedrawBase(list, runMin_, background, clip, width, height, draw);
         } else if (runMin_ > top_.count() && runMin_ > base_.count()) {
-            const bool built = top_.count() > 0
-                                   ? top_.Extend(list, runMin_, clip, draw)
-                                   : top_.Rebuild(list, runMin_, background, clip, width, height, &base_, draw);
-            if (!built) {
-                top_.Drop();
+            if (shade >= base_.count() && shade < runMin_) {
+                // A card settled over its shade: a top would copy all of the base beneath
+                // it, so the base takes the shade and the card. When the card goes, the base
+                // is drawn again once.
+                if (!base_.Extend(list, runMin_, clip, draw)) {
+                    base_.Drop();
+                }
+            } else {
+                const bool built = top_.count() > 0
+                                       ? top_.Extend(list, runMin_, clip, draw)
+                                       : top_.Rebuild(list, runMin_, background, clip, width, height, &base_, draw);
+                if (!built) {
+                    top_.Drop();
+                }
             }
         }
         runFrames_ = 0;  // and look again from here

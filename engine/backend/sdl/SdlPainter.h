@@ -9,9 +9,11 @@
 // base that the commands settled since can touch, with them drawn over it. Cells that come
 // and go sit in the top, so a change among them costs a copy of the board's part of the
 // base, not a redraw of the whole board; and the top takes the memory of that part only.
-// A shade over the whole view (a card's dim) and what lies over it are never layered, and
-// while one shows there is no top: the base beneath it stays as it was, so when the card
-// goes nothing is drawn again from the background.
+// A shade over the whole view (a card's dim) goes into the base with the card settled over
+// it: a top for it would be a second copy of the whole screen. One with nothing settled over
+// it (a popup whose art keeps moving) is not layered: the base beneath it stays as it was, so
+// when it goes nothing is drawn again from the background. While a shade shows there is no
+// top.
 // Over a layer that did not change, a frame paints again only what changed since the last
 // one (SdlDamage): the output keeps its pixels between frames.
 #pragma once

@@ -417,9 +417,11 @@ TEST(SdlPainterTest, ATopOverMuchOfTheScreenWaitsLongerBeforeItIsBuilt) {
     EXPECT_GE(wide, small + engine::SdlPainter::kBigTopAfterFrames - engine::SdlPainter::kLayerAfterFrames);
 }
 
-TEST(SdlPainterTest, AShadeOverTheWholeScreenIsNeverLayeredAndTheBaseBeneathItOutlastsIt) {
-    // A card over the dimmed board. Had the dim gone into a layer, the base would be drawn
-    // again from the background when the card goes, wanting the backdrop back from its file.
+TEST(SdlPainterTest, AShadeGoesIntoTheBaseOnlyWithACardSettledOverIt) {
+    // A card over the dimmed board settles into the base with its dim: a top under it would
+    // copy the whole screen again. A dim with only moving art over it (the chest popup)
+    // stays out of the layers, so the base beneath it outlasts it: drawing that base again
+    // would want the backdrop back from its file.
     const SDL_Rect screen{0, 0, kWidth, kHeight};
     Canvas layered;
     int step = 0;
@@ -433,22 +435,30 @@ TEST(SdlPainterTest, AShadeOverTheWholeScreenIsNeverLayeredAndTheBaseBeneathItOu
         return Difference(layered.Pixels(), fresh.Pixels());
     };
     const std::vector<Step> cells = Joined(Bottom(), {Soft(60.0F, 100.0F, 20.0F, 20.0F)});
+    const Step dim = Fill(0.0F, 0.0F, kWidth, kHeight, {0.0F, 0.0F, 0.1F, 0.6F});
     ASSERT_EQ(settle(Bottom()), "");
     ASSERT_EQ(settle(cells), "");
     ASSERT_GT(layered.painter->layerBytes(), kScreenBytes) << "the cell in a top";
-    const std::uint64_t redraws = layered.painter->layerRedraws();
-    const std::vector<Step> card =
-        Joined(cells, {Fill(0.0F, 0.0F, kWidth, kHeight, {0.0F, 0.0F, 0.1F, 0.6F}), Soft(30.0F, 80.0F, 120.0F, 160.0F),
-                       Opaque(70.0F, 200.0F, 40.0F, 20.0F)});
-    EXPECT_EQ(settle(card), "");
+
+    std::uint64_t redraws = layered.painter->layerRedraws();
+    EXPECT_EQ(settle(Joined(cells, {dim})), "") << "a dim with only the mover over it";
     EXPECT_EQ(layered.painter->layerCommands(), Bottom().size()) << "only the base, beneath the dim";
     EXPECT_EQ(layered.painter->layerBytes(), kScreenBytes) << "one copy of the screen, the top's texture gone";
-    EXPECT_EQ(settle(cells), "") << "the card gone";
-    EXPECT_EQ(layered.painter->layerRedraws(), redraws) << "the base was never drawn again";
+    EXPECT_EQ(settle(cells), "") << "the dim gone";
+    EXPECT_EQ(layered.painter->layerRedraws(), redraws) << "the base was not drawn again";
     EXPECT_GT(layered.painter->layerBytes(), kScreenBytes) << "the cell in a top again";
+
+    const std::vector<Step> card =
+        Joined(cells, {dim, Soft(30.0F, 80.0F, 120.0F, 160.0F), Opaque(70.0F, 200.0F, 40.0F, 20.0F)});
+    EXPECT_EQ(settle(card), "");
+    EXPECT_EQ(layered.painter->layerCommands(), card.size());
+    EXPECT_EQ(layered.painter->layerBytes(), kScreenBytes) << "one copy of the screen, the top's texture gone";
+    redraws = layered.painter->layerRedraws();
+    EXPECT_EQ(settle(cells), "") << "the card gone";
+    EXPECT_EQ(layered.painter->layerRedraws(), redraws + 1);
     // A fill over only part of the screen, or an opaque one, is layered as any picture is.
     EXPECT_EQ(settle(Joined(cells, {Fill(20.0F, 20.0F, 60.0F, 60.0F, {0.0F, 0.0F, 0.1F, 0.6F})})), "");
-    EXPECT_GT(layered.painter->layerCommands(), cells.size());
+    EXPECT_GT(layered.painter->layerBytes(), kScreenBytes);
     EXPECT_EQ(settle(Joined(cells, {Fill(0.0F, 0.0F, kWidth, kHeight, {0.0F, 0.0F, 0.1F, 1.0F})})), "");
     EXPECT_GT(layered.painter->layerCommands(), cells.size());
 }
