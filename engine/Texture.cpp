@@ -274,10 +274,7 @@ void Texture::LearnFromPixelsLocked() const {
             const bool inside =
                 r.x >= 0 && r.y >= 0 && r.w > 0 && r.h > 0 && r.x + r.w <= width_ && r.y + r.h <= height_;
             region.opaque = (opaque_ && inside) || PixelsOpaque(surface, r) ? 1 : 0;
-        }
-        if (!region.colorKnown) {
-            region.color = PixelsColor(surface, region.rect);
-            region.colorKnown = true;
+            region.color = PixelsColor(surface, r);
         }
     }
 }
@@ -297,7 +294,7 @@ bool Texture::opaque() const {
 
 std::size_t Texture::WatchRegion(PixelRect region) {
     const std::lock_guard lock(mutex_);
-    regions_.push_back(Region{region, -1, false, std::nullopt});
+    regions_.push_back(Region{region, -1, std::nullopt});
     if (surface_ != nullptr) {
         LearnFromPixelsLocked();
     }
@@ -317,7 +314,7 @@ bool Texture::RegionOpaque(std::size_t region) const {
 
 bool Texture::RegionColor(std::size_t region, std::optional<Color>* color) const {
     const std::lock_guard lock(mutex_);
-    if (region >= regions_.size() || !regions_[region].colorKnown) {
+    if (region >= regions_.size() || regions_[region].opaque < 0) {
         return false;
     }
     *color = regions_[region].color;

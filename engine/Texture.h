@@ -103,8 +103,7 @@ private:
 
     struct Region {
         PixelRect rect;
-        std::int8_t opaque = -1;  // not known yet
-        bool colorKnown = false;
+        std::int8_t opaque = -1;     // not known yet; learned with the colour
         std::optional<Color> color;  // when every pixel is the same
     };
 

@@ -241,8 +241,7 @@ void SdlSceneDrawer::AddFill(const Quad& quad, Color color) {
 
 void SdlSceneDrawer::ListSprite(const SpriteRenderer& renderer) {
     const Sprite* sprite = renderer.sprite.get();
-    const SdlPicture* picture = sprite != nullptr ? textures_.Reserve(sprite->texture(), frame_) : nullptr;
-    if (picture == nullptr) {
+    if (sprite == nullptr) {
         return;
     }
     const Transform& t = renderer.transform();
@@ -263,8 +262,12 @@ void SdlSceneDrawer::ListSprite(const SpriteRenderer& renderer) {
             // A popup's dim, say: SDL's software renderer first scales a blended picture
             // into a copy as large as the draw, megabytes for one that covers the screen.
             AddFill(quad, Multiply(*solid, renderer.color));
-            return;
+            return;  // its picture is not needed
         }
+    }
+    const SdlPicture* picture = textures_.Reserve(sprite->texture(), frame_);
+    if (picture == nullptr) {
+        return;
     }
     AddPicture(*picture, FitToView(*sprite, *picture, quad, BoxOf(sprite->region())), quad, renderer.color, false,
                &renderer, false, sprite);

@@ -171,15 +171,7 @@ void SdlTextureCache::GiveBackUnlisted(std::uint64_t frame) {
 }
 
 void SdlTextureCache::GiveBackRarelyShownUnlisted(std::uint64_t frame) {
-    bool evicted = false;
-    for (auto& [id, entry] : uploads_) {
-        const std::shared_ptr<const Texture> source = entry.source.lock();
-        if (entry.picture.texture != nullptr && entry.lastUsed < frame && source != nullptr && source->shownRarely()) {
-            GiveBack(entry);
-            evicted = true;
-        }
-    }
-    if (evicted) {
+    if (EvictIdleBigUploads(frame, 0, false, /*bigOnes=*/false)) {
         HeapTuning::GiveBackFreePages();
     }
 }
@@ -195,7 +187,7 @@ void SdlTextureCache::GiveBack(Upload_& entry) {
     entry.picture.texture = nullptr;  // made again, from the file, when drawn next
 }
 
-bool SdlTextureCache::EvictIdleBigUploads(std::uint64_t frame, std::uint64_t idleFrames, bool drawn) {
+bool SdlTextureCache::EvictIdleBigUploads(std::uint64_t frame, std::uint64_t idleFrames, bool drawn, bool bigOnes) {
     bool evicted = false;
     for (auto& [id, entry] : uploads_) {
         // Asked of the texture, not kept from its last listing: the game marks a sheet as
@@ -205,7 +197,8 @@ bool SdlTextureCache::EvictIdleBigUploads(std::uint64_t frame, std::uint64_t idl
         // A rarely shown picture goes by when it was last listed: only big ones are told
         // apart by what the layer holds.
         const std::uint64_t last = drawn && !rarely ? entry.lastDrawn : entry.lastUsed;
-        if (entry.picture.texture != nullptr && (Big(entry.picture) || rarely) && frame > last + idleFrames) {
+        if (entry.picture.texture != nullptr && ((bigOnes && Big(entry.picture)) || rarely) &&
+            frame > last + idleFrames) {
             GiveBack(entry);
             evicted = true;
         }

@@ -112,9 +112,9 @@ private:
 
     Upload_& EntryFor(const std::shared_ptr<Texture>& texture);
     void GiveBack(Upload_& entry);
-    // Gives back the big uploads not listed (or, with drawn, not drawn) for more than
-    // idleFrames; true when one went.
-    bool EvictIdleBigUploads(std::uint64_t frame, std::uint64_t idleFrames, bool drawn);
+    // Gives back the big uploads (unless bigOnes is false) and the ones shown rarely, not
+    // listed (or, with drawn, big ones not drawn) for more than idleFrames; true when one went.
+    bool EvictIdleBigUploads(std::uint64_t frame, std::uint64_t idleFrames, bool drawn, bool bigOnes = true);
     // Gives back the pictures listed in this frame that only the cached layer has shown for
     // more than idleFrames; true when one went.
     bool EvictHeldOnly(std::uint64_t frame, std::uint64_t idleFrames);
