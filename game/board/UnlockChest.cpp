@@ -1,5 +1,6 @@
 #include "game/board/UnlockChest.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -28,13 +29,27 @@ void UnlockChest::Dismiss() { gameObject().SetActive(false); }
 
 bool UnlockChest::IsShowing() const { return gameObject().activeSelf(); }
 
+namespace {
+void DecodeAhead(const engine::SpriteRenderer& part) {
+    if (part.sprite != nullptr && part.sprite->texture()) {
+        part.sprite->texture()->DecodeAhead();
+    }
+}
+}  // namespace
+
 void UnlockChest::ReadyArt() {
     std::vector<engine::SpriteRenderer*> parts;
     gameObject().GetComponentsInChildren<engine::SpriteRenderer>(parts, /*includeInactive=*/true);
     for (engine::SpriteRenderer* part : parts) {
-        if (part->sprite != nullptr && part->sprite->texture()) {
-            part->sprite->texture()->DecodeAhead();
+        if (std::find(lateArt.begin(), lateArt.end(), part) == lateArt.end()) {
+            DecodeAhead(*part);
         }
+    }
+}
+
+void UnlockChest::ReadyLateArt() {
+    for (engine::SpriteRenderer* part : lateArt) {
+        DecodeAhead(*part);
     }
 }
 

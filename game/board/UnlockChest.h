@@ -3,8 +3,14 @@
 // the piece to the board, and OnAnimationEnd hides the popup again.
 #pragma once
 
+#include <vector>
+
 #include "engine/Animator.h"
 #include "engine/Component.h"
+
+namespace engine {
+class SpriteRenderer;
+}  // namespace engine
 
 namespace game {
 
@@ -17,13 +23,18 @@ public:
 
     engine::Animator* animator = nullptr;
     int magicCellType = 0;
+    // The parts first shown once the chest opens (its light): their sheet is decoded while
+    // the chest shakes, when the board's cached layers have gone under the dim, not beside
+    // them with the chest's own sheet.
+    std::vector<engine::SpriteRenderer*> lateArt;
 
     void Show(int type);
     void Dismiss();
     bool IsShowing() const;
     // The popup's art, kept in memory only while it shows, is decoded ahead once the chest
-    // is full, a moment before it opens.
+    // is full, a moment before it opens; all but the late art, which ReadyLateArt decodes.
     void ReadyArt();
+    void ReadyLateArt();
 
     // Animation events.
     void ChestOpened();

@@ -104,6 +104,7 @@ AnimationClip OpenClip() {
            {0.76F, -0.14F},
            {0.83F, 0.14F},
            {0.9F, 0.0F}});
+    clip.events.push_back({ChestPopup::kLateArtAt, "ReadyLateArt"});
     clip.events.push_back({ChestPopup::kOpenLength, "ChestOpened"});
     return clip;
 }
@@ -139,15 +140,19 @@ UnlockChest* ChestPopup::Build(engine::Scene& scene) {
     engine::GameObject* root = scene.CreateGameObject("UnlockChest");
     AddPart(scene, *root, "Dim", ScreenSprite(), kPopupOrder)->GetComponent<engine::SpriteRenderer>()->color =
         engine::Color(0.02F, 0.03F, 0.1F, 0.0F);
-    AddPart(scene, *root, "Rays", ChestLightSprite("ChestRays"), kPopupOrder + 1, {0.0F, kChestY + 0.4F, 0.0F});
+    engine::GameObject* rays =
+        AddPart(scene, *root, "Rays", ChestLightSprite("ChestRays"), kPopupOrder + 1, {0.0F, kChestY + 0.4F, 0.0F});
     AddPart(scene, *root, "ChestOpen", ChestSprite("ChestOpen"), kPopupOrder + 2, {0.0F, kChestY, 0.0F});
     AddPart(scene, *root, "ChestClosed", ChestSprite("ChestClosed"), kPopupOrder + 2, {0.0F, kChestY, 0.0F});
-    AddPart(scene, *root, "Burst", ChestLightSprite("ChestBurst"), kPopupOrder + 3, {0.0F, kChestY + 0.3F, 0.0F});
+    engine::GameObject* burst =
+        AddPart(scene, *root, "Burst", ChestLightSprite("ChestBurst"), kPopupOrder + 3, {0.0F, kChestY + 0.3F, 0.0F});
     for (const Prize& prize : kPrizes) {
         AddPart(scene, *root, prize.child, ChestSprite(prize.sprite), kPopupOrder + 4, {0.0F, kChestY, 0.0F});
     }
 
     auto* unlockChest = root->AddComponent<UnlockChest>();
+    unlockChest->lateArt = {rays->GetComponent<engine::SpriteRenderer>(),
+                            burst->GetComponent<engine::SpriteRenderer>()};
     auto* animator = root->AddComponent<engine::Animator>();
     animator->AddState("Open", OpenClip());
     animator->SetDefaultState("Open");
@@ -157,6 +162,7 @@ UnlockChest* ChestPopup::Build(engine::Scene& scene) {
         animator->BindEvent(prize.placedEvent,
                             [unlockChest, onPlaced = prize.onPlaced] { (unlockChest->*onPlaced)(); });
     }
+    animator->BindEvent("ReadyLateArt", [unlockChest] { unlockChest->ReadyLateArt(); });
     animator->BindEvent("ChestOpened", [unlockChest] { unlockChest->ChestOpened(); });
     animator->BindEvent("OnAnimationEnd", [unlockChest] { unlockChest->OnAnimationEnd(); });
     unlockChest->animator = animator;

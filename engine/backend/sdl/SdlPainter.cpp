@@ -104,6 +104,7 @@ void SdlPainter::Paint(const DrawList& list, Color background, const SDL_Rect& c
         }
     }
     compositorReady_ = compositing_ && compositor_ && compositor_->Begin(clip);
+    windowComposited_ = compositorReady_;
     SDL_RenderSetClipRect(renderer_, &clip);
     const SdlLayer* layer = top_.count() > 0 ? &top_ : base_.count() > 0 ? &base_ : nullptr;
     if (layer != nullptr) {
@@ -245,13 +246,13 @@ void SdlPainter::Run(const DrawCommand& command) {
         FillRect(command.quad, command.tint);
         return;
     }
+    if (compositorReady_ && compositor_->Draw(command)) {
+        return;  // from the compositor's copy: the picture may not be on the renderer
+    }
     if (command.picture->texture == nullptr && !(uploader_ && uploader_(command))) {
         return;
     }
     const SdlPicture& picture = *command.picture;
-    if (compositorReady_ && SdlPixmanCompositor::Takes(command) && compositor_->Draw(command)) {
-        return;
-    }
     const PixelBox& r = command.region;
     const SDL_Rect source = r.w > 0 ? SDL_Rect{r.x, r.y, r.w, r.h} : SDL_Rect{0, 0, picture.width, picture.height};
     const bool opaque = command.opaqueRegion || picture.opaque;
@@ -418,10 +419,12 @@ void SdlPainter::BeforeUpload(const DrawCommand& command) {
     }
 }
 
-void SdlPainter::BeforeParticleUpload(const std::shared_ptr<Texture>& texture) {
-    if (compositor_) {
-        compositor_->BeforeParticleUpload(texture);
-    }
+bool SdlPainter::DrawsFromCopy(const DrawCommand& command) {
+    return windowComposited_ && compositing_ && compositor_ && compositor_->Keeps(command);
+}
+
+bool SdlPainter::KeepParticleSheet(const std::shared_ptr<Texture>& texture) {
+    return compositor_ && compositor_->KeepSheet(texture) && windowComposited_ && compositing_;
 }
 
 void SdlPainter::DropStale(std::uint64_t frame, const std::function<bool(const Texture&)>& onRenderer) {

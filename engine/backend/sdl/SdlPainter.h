@@ -78,8 +78,14 @@ public:
     void DropStale(std::uint64_t frame, const std::function<bool(const Texture&)>& onRenderer = {});
     // Called before a command's picture is first uploaded, while its pixels are still there.
     void BeforeUpload(const DrawCommand& command);
-    // The same for a picture that particles will draw, uploaded before any of them is listed.
-    void BeforeParticleUpload(const std::shared_ptr<Texture>& texture);
+    // Whether the command is drawn from the compositor's copy of its picture (taken now if
+    // need be), so that the picture need not go to the renderer: the last frame went onto
+    // the window through the compositor. Should SDL have to draw it after all (into a layer),
+    // the picture is uploaded then.
+    bool DrawsFromCopy(const DrawCommand& command);
+    // For a sheet that particles will draw, readied before any of them is listed: takes the
+    // compositor's copy, and answers whether that is all the sheet needs (see DrawsFromCopy).
+    bool KeepParticleSheet(const std::shared_ptr<Texture>& texture);
     // Particles go through pixman onto a software window's surface (the default) or SDL.
     void SetCompositing(bool enabled) { compositing_ = enabled; }
     // While a screen changes (the splash fading over the board) no new layer is built: it
@@ -166,7 +172,8 @@ private:
     std::unique_ptr<SdlPixmanCompositor> compositor_;  // software renderer only
     bool compositing_ = true;
     bool layersMayGrow_ = true;
-    bool compositorReady_ = false;  // for the window draws of the frame being painted
+    bool compositorReady_ = false;   // for the window draws of the frame being painted
+    bool windowComposited_ = false;  // the last frame painted could composite on the window
     Uploader uploader_;
     std::uint64_t frame_ = 0;
     bool buildingLayer_ = false;

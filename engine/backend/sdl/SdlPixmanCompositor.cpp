@@ -1,7 +1,38 @@
 #include "engine/backend/sdl/SdlPixmanCompositor.h"
 
+#include <cmath>
+
+#include "engine/Sprite.h"
+#include "engine/Texture.h"
 #include "engine/backend/sdl/NearestTurnedBlend.h"
 #include "engine/backend/sdl/SdlPremultipliedSprites.h"
+
+namespace engine {
+
+namespace {
+// A drawn box that is not the region's own size, or a turn or a flip: what SDL scales or
+// turns through a copy of the draw's size.
+bool ScaledOrTurned(const DrawCommand& command) {
+    const Quad& q = command.quad;
+    return q.angle != 0.0F || q.flipX || q.flipY || std::lround(q.w) != command.region.w ||
+           std::lround(q.h) != command.region.h;
+}
+
+// Art of a sheet that a popup shows (see Texture::SetShownRarely), small enough for a copy.
+bool PopupArt(const DrawCommand& command) {
+    const std::shared_ptr<Texture>& texture = command.sprite->texture();
+    return texture && texture->shownRarely() && SdlPremultipliedSprites::Fits(texture->width(), texture->height());
+}
+}  // namespace
+
+bool SdlPixmanCompositor::Takes(const DrawCommand& command) {
+    if (command.op != DrawCommand::Op::Picture || command.sprite == nullptr) {
+        return false;
+    }
+    return command.particle || (!command.opaqueRegion && ScaledOrTurned(command) && PopupArt(command));
+}
+
+}  // namespace engine
 
 #if BP_HAVE_PIXMAN
 
@@ -138,7 +169,13 @@ void SdlPixmanCompositor::BeforeUpload(const DrawCommand& command) {
     }
 }
 
-void SdlPixmanCompositor::BeforeParticleUpload(const std::shared_ptr<Texture>& texture) { sprites_->Keep(texture); }
+bool SdlPixmanCompositor::KeepSheet(const std::shared_ptr<Texture>& texture) { return sprites_->Keep(texture); }
+
+bool SdlPixmanCompositor::Keeps(const DrawCommand& command) {
+    return Takes(command) && sprites_->Keep(command.sprite->texture());
+}
+
+bool SdlPixmanCompositor::Holds(const Texture& texture) const { return sprites_->Holds(texture); }
 
 pixman_image_t* SdlPixmanCompositor::SourceFor(const DrawCommand& command) {
     const std::shared_ptr<Texture>& texture = command.sprite->texture();
@@ -177,7 +214,8 @@ pixman_image_t* SdlPixmanCompositor::Mask(std::uint8_t alpha) {
 }
 
 bool SdlPixmanCompositor::Draw(const DrawCommand& command) {
-    if (output_ == nullptr || !Takes(command)) {
+    if (output_ == nullptr || command.op != DrawCommand::Op::Picture || command.sprite == nullptr ||
+        !command.sprite->texture() || !(Takes(command) || Holds(*command.sprite->texture()))) {
         return false;
     }
     const Quad& q = command.quad;
@@ -253,7 +291,9 @@ SdlPixmanCompositor::SdlPixmanCompositor(SDL_Renderer* renderer) : renderer_(ren
 SdlPixmanCompositor::~SdlPixmanCompositor() = default;
 bool SdlPixmanCompositor::Begin(const SDL_Rect&) { return false; }
 void SdlPixmanCompositor::BeforeUpload(const DrawCommand&) {}
-void SdlPixmanCompositor::BeforeParticleUpload(const std::shared_ptr<Texture>&) {}
+bool SdlPixmanCompositor::KeepSheet(const std::shared_ptr<Texture>&) { return false; }
+bool SdlPixmanCompositor::Keeps(const DrawCommand&) { return false; }
+bool SdlPixmanCompositor::Holds(const Texture&) const { return false; }
 bool SdlPixmanCompositor::Draw(const DrawCommand&) { return false; }
 void SdlPixmanCompositor::DropExpired(const std::function<bool(const Texture&)>&) {}
 std::size_t SdlPixmanCompositor::cachedBytes() const { return 0; }

@@ -2,8 +2,9 @@
 // software renderer draws a window's frame into, between SDL's own draws: SDL's queue is
 // flushed first, so the order of draws stays exactly as listed. SDL's blitter scales and
 // fades a soft sprite at five to six times pixman's cost a pixel; a line clear swells fifteen
-// glows at once. Sprites and texts stay SDL's: read from a streaming texture, premultiplied
-// (each copy kept) and composited here, a line clear's frames were timed at no less.
+// glows at once. A popup's swelling light comes here too (see Takes). Other sprites and texts
+// stay SDL's: read from a streaming texture, premultiplied (each copy kept) and composited
+// here, a line clear's frames were timed at no less.
 //
 // The surface is the window's own (SDL_GetWindowSurface), the one SDL's software renderer
 // keeps for the window it was made on; so the renderer stays SDL's window renderer as the back
@@ -56,15 +57,24 @@ public:
     // A command the compositor would draw keeps its picture's premultiplied copy; called
     // before the picture's first upload lets the pixels go.
     void BeforeUpload(const DrawCommand& command);
-    void BeforeParticleUpload(const std::shared_ptr<Texture>& texture);
-    // Composites the command over what is drawn so far; false when it is SDL's to draw.
+    // Takes the premultiplied copy of a sheet (decoding it if need be); false when it cannot.
+    bool KeepSheet(const std::shared_ptr<Texture>& texture);
+    // Whether the command is the compositor's to draw and its copy is kept (taken now if need
+    // be): its picture need not be on the renderer while the compositor can draw.
+    bool Keeps(const DrawCommand& command);
+    // Composites the command over what is drawn so far; false when it is SDL's to draw. Any
+    // command of a sheet whose copy is kept is drawn here: the sheet may not be uploaded.
     bool Draw(const DrawCommand& command);
     // See SdlPremultipliedSprites::DropExpired.
     void DropExpired(const std::function<bool(const Texture&)>& kept);
     std::size_t cachedBytes() const;
 
-    // Which commands go through here: particles.
-    static bool Takes(const DrawCommand& command) { return command.particle && command.sprite != nullptr; }
+    // Which commands go through here: particles, and a popup's art while it swells or turns
+    // (the chest's rays and burst of light). SDL's blitter scales such a picture into a copy
+    // as large as its draw, every frame, a megabyte or two at a popup's size; the compositor
+    // keeps one premultiplied copy of the sheet while the popup shows instead.
+    static bool Takes(const DrawCommand& command);
+    bool Holds(const Texture& texture) const;
 
 private:
     pixman_image* Mask(std::uint8_t alpha);

@@ -52,7 +52,7 @@ bool SdlPremultipliedSprites::Keep(const std::shared_ptr<Texture>& texture) {
     }
     const int width = texture->width();
     const int height = texture->height();
-    if (width <= 0 || height <= 0 || PixelBytes(width, height) > kMaxSheetBytes) {
+    if (!Fits(width, height)) {
         return false;
     }
     const auto* surface = static_cast<const SDL_Surface*>(texture->nativeSurface());

@@ -1,7 +1,7 @@
-// Premultiplied copies of the pictures that particles draw, for the software compositor: the
-// sheets keep straight alpha and let go of their pixels once uploaded, so the copy is taken
-// just before the upload. A whole sheet is kept (the effects sheet is about 0.6 MB); a tinted
-// region (a shard in a gem colour) is a copy of its own. Never a copy per size or per alpha:
+// Premultiplied copies of the pictures that particles and a popup's swelling light draw, for
+// the software compositor: the sheets keep straight alpha and let go of their pixels once
+// uploaded, so the copy is taken just before the upload, or instead of it. A whole sheet is kept (the effects sheet is
+// about 0.6 MB); a tinted region (a shard in a gem colour) is a copy of its own. Never a copy per size or per alpha:
 // those come with each draw. Everything together stays under kMaxBytes, the least recently
 // used going first; a sheet whose texture is gone is dropped.
 #pragma once
@@ -33,6 +33,11 @@ public:
     SdlPremultipliedSprites(const SdlPremultipliedSprites&) = delete;
     SdlPremultipliedSprites& operator=(const SdlPremultipliedSprites&) = delete;
 
+    // Whether a sheet of this size may be kept.
+    static bool Fits(int width, int height) {
+        return width > 0 && height > 0 &&
+               static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4U <= kMaxSheetBytes;
+    }
     bool Holds(const Texture& texture) const;
     // Takes the premultiplied copy from the texture's pixels, decoding them if need be; false
     // when it cannot be had or is too big.

@@ -112,7 +112,7 @@ bool SdlSceneRenderer::Draw(const Scene& scene) {
         texts_->DropStale(frame_);
         TextMetrics::CloseUnusedFonts();  // layout measures again at its next change
         textures_->DropUnused(frame_);
-        painter_->DropStale(frame_, [this](const Texture& texture) { return textures_->Uploaded(texture); });
+        painter_->DropStale(frame_, [this](const Texture& texture) { return textures_->Held(texture); });
     }
     const Settling settling = Settle();
     if (unchanged) {
@@ -177,9 +177,13 @@ void SdlSceneRenderer::UploadShown(std::size_t held) {
         // The entry was reserved while listing: only a picture not on the renderer yet is
         // looked up again. One the layer holds waits until the layer is drawn again.
         if (index++ >= held && command.picture->texture == nullptr) {
-            painter_->BeforeUpload(command);
-            if (textures_->Upload(command.sprite->texture()) == nullptr) {
-                return true;  // reported once by the cache; later frames leave it out
+            if (painter_->DrawsFromCopy(command)) {
+                textures_->MarkComposited(command.sprite->texture());
+            } else {
+                painter_->BeforeUpload(command);
+                if (textures_->Upload(command.sprite->texture()) == nullptr) {
+                    return true;  // reported once by the cache; later frames leave it out
+                }
             }
         }
         command.opaqueRegion = command.sprite->opaque();
@@ -188,15 +192,16 @@ void SdlSceneRenderer::UploadShown(std::size_t held) {
 }
 
 // A frame with nothing to draw readies one small picture the game will soon draw: a sheet
-// the scene's particles draw from (with the compositor's copy, taken before the upload lets
-// the pixels go), else any small sheet loaded. One not decoded yet is sent to the background
+// the scene's particles draw from (only the compositor's copy, on a window it draws onto;
+// else uploaded with the copy taken before the upload lets the pixels go), else any small
+// sheet loaded. One not decoded yet is sent to the background
 // decoders; one decoded is uploaded. A move's first effects and praise, or a piece's first
 // highlight, then decode and upload nothing in the middle of the move.
 void SdlSceneRenderer::UploadAhead(const Scene& scene) {
     const auto wanted = [this](const Texture& texture) {
         return static_cast<std::uint64_t>(texture.width()) * static_cast<std::uint64_t>(texture.height()) <
                    SdlTextureCache::kEvictFromPixels &&
-               !texture.shownRarely() && !textures_->Uploaded(texture);
+               !texture.shownRarely() && !textures_->Held(texture);
     };
     // True when the texture is decoded and so can be uploaded now.
     const auto decoded = [](Texture& texture) {
@@ -215,8 +220,11 @@ void SdlSceneRenderer::UploadAhead(const Scene& scene) {
         }
     });
     if (particles != nullptr) {
-        painter_->BeforeParticleUpload(particles);
-        textures_->Upload(particles);
+        if (painter_->KeepParticleSheet(particles)) {
+            textures_->MarkComposited(particles);  // only the compositor draws particles
+        } else {
+            textures_->Upload(particles);
+        }
         return;
     }
     if (const std::shared_ptr<Texture> sheet =

@@ -185,6 +185,7 @@ void SdlTextureCache::MarkDrawn(const std::shared_ptr<Texture>& texture, std::ui
 void SdlTextureCache::GiveBack(Upload_& entry) {
     SDL_DestroyTexture(entry.picture.texture);
     entry.picture.texture = nullptr;  // made again, from the file, when drawn next
+    entry.composited = false;         // and the compositor's copy goes with its next sweep
 }
 
 bool SdlTextureCache::EvictIdleBigUploads(std::uint64_t frame, std::uint64_t idleFrames, bool drawn, bool bigOnes) {
@@ -197,8 +198,7 @@ bool SdlTextureCache::EvictIdleBigUploads(std::uint64_t frame, std::uint64_t idl
         // A rarely shown picture goes by when it was last listed: only big ones are told
         // apart by what the layer holds.
         const std::uint64_t last = drawn && !rarely ? entry.lastDrawn : entry.lastUsed;
-        if (entry.picture.texture != nullptr && ((bigOnes && Big(entry.picture)) || rarely) &&
-            frame > last + idleFrames) {
+        if (HeldEntry(entry) && ((bigOnes && Big(entry.picture)) || rarely) && frame > last + idleFrames) {
             GiveBack(entry);
             evicted = true;
         }
@@ -240,6 +240,22 @@ void SdlTextureCache::GiveBackHeldOnly(std::uint64_t frame) {
 bool SdlTextureCache::Uploaded(const Texture& texture) const {
     const auto it = uploads_.find(texture.id());
     return it != uploads_.end() && it->second.picture.texture != nullptr;
+}
+
+void SdlTextureCache::MarkComposited(const std::shared_ptr<Texture>& texture) {
+    Upload_& entry = EntryFor(texture);
+    if (entry.composited) {
+        return;
+    }
+    entry.composited = true;
+    if (releasePixels_) {
+        texture->ReleasePixels();  // the compositor's copy is the one that is drawn
+    }
+}
+
+bool SdlTextureCache::Held(const Texture& texture) const {
+    const auto it = uploads_.find(texture.id());
+    return it != uploads_.end() && HeldEntry(it->second);
 }
 
 std::size_t SdlTextureCache::uploadedBytes() const {

@@ -88,6 +88,11 @@ public:
     void GiveBackHeldBeforeNewPixels(std::uint64_t frame);
     std::size_t size() const { return uploads_.size(); }
     bool Uploaded(const Texture& texture) const;
+    // The texture is drawn from the compositor's copy instead of an upload: it lets go of its
+    // pixels as an upload would, and counts as held until it is given back like one.
+    void MarkComposited(const std::shared_ptr<Texture>& texture);
+    // Uploaded, or drawn from the compositor's copy and not given back since.
+    bool Held(const Texture& texture) const;
     // The frame that listed the last big picture uploaded for the first time (a new
     // screen's, not one given back and made again); none before the first.
     std::optional<std::uint64_t> lastBigUpload() const { return lastBigUpload_; }
@@ -102,7 +107,8 @@ private:
         std::uint64_t lastDrawn = 0;  // drawn, not just copied from a layer
         bool failed = false;
         bool uploadedBefore = false;
-        int fitWidth = 0;  // the size it is uploaded at; 0: its own
+        bool composited = false;  // drawn from the compositor's copy; not given back since
+        int fitWidth = 0;         // the size it is uploaded at; 0: its own
         int fitHeight = 0;
     };
 
@@ -110,6 +116,7 @@ private:
         return static_cast<std::uint64_t>(picture.width) * static_cast<std::uint64_t>(picture.height);
     }
 
+    static bool HeldEntry(const Upload_& entry) { return entry.picture.texture != nullptr || entry.composited; }
     Upload_& EntryFor(const std::shared_ptr<Texture>& texture);
     void GiveBack(Upload_& entry);
     // Gives back the big uploads (unless bigOnes is false) and the ones shown rarely, not

@@ -130,26 +130,44 @@ TEST_F(ChestTest, ThreeLinesOnSixUnitsOpenOnceAndKeepTwo) {
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "MagicCellPopUp"), 1);
 }
 
-TEST_F(ChestTest, ThePopupsArtIsShownRarelyAndDecodedAheadOnceTheChestIsFull) {
+TEST_F(ChestTest, ThePopupsArtIsShownRarelyAndDecodedAheadOnceTheChestIsFullItsLightOnceTheChestShakes) {
     std::vector<engine::SpriteRenderer*> parts;
     board->unlockChest->gameObject().GetComponentsInChildren<engine::SpriteRenderer>(parts, true);
-    std::set<engine::Texture*> art;
+    std::set<engine::Texture*> chest;
+    std::set<engine::Texture*> light;
     for (engine::SpriteRenderer* part : parts) {
-        if (part->sprite != nullptr && part->gameObject().name() != "Dim") {
-            art.insert(part->sprite->texture().get());  // the chest's sheet and its light's
+        const std::string& name = part->gameObject().name();
+        if (part->sprite != nullptr && name != "Dim") {
+            (name == "Rays" || name == "Burst" ? light : chest).insert(part->sprite->texture().get());
         }
     }
-    ASSERT_EQ(art.size(), 2U);
-    for (engine::Texture* texture : art) {
+    ASSERT_EQ(chest.size(), 1U);
+    ASSERT_EQ(light.size(), 1U);
+    ASSERT_NE(*chest.begin(), *light.begin());
+    for (engine::Texture* texture : {*chest.begin(), *light.begin()}) {
         EXPECT_TRUE(texture->shownRarely());
     }
+    // The sheets outlive a test: count this popup's decodes only, from the files.
+    (*chest.begin())->ReleasePixels();
+    (*light.begin())->ReleasePixels();
+    const int chestBefore = (*chest.begin())->decodeCount();
+    const int lightBefore = (*light.begin())->decodeCount();
     board->SetChestProgress(6);
     DropClearing(3);
     ASSERT_TRUE(board->unlockChest->IsShowing());
+    const engine::Animator& animator = *board->unlockChest->animator;
+    ASSERT_EQ(animator.currentState(), "Open");
+    ASSERT_LT(animator.stateTime(), ChestPopup::kLateArtAt);
     engine::TextureDecodeQueue::WaitIdle();
-    for (engine::Texture* texture : art) {
-        EXPECT_EQ(texture->decodeCount(), 1) << "decoded on the side before the popup opened";
+    EXPECT_EQ((*chest.begin())->decodeCount(), chestBefore + 1) << "decoded on the side before the popup opened";
+    EXPECT_EQ((*light.begin())->decodeCount(), lightBefore) << "not beside the board's layers";
+
+    while (animator.currentState() == "Open" && animator.stateTime() <= ChestPopup::kLateArtAt) {
+        Frames(1);
     }
+    EXPECT_EQ(animator.currentState(), "Open") << "the chest still shakes";
+    engine::TextureDecodeQueue::WaitIdle();
+    EXPECT_EQ((*light.begin())->decodeCount(), lightBefore + 1) << "decoded while the chest shakes";
 }
 
 TEST_F(ChestTest, OneChestAMoveAndTheSurplusOpensTheNextOnlyWhenItReachesSeven) {

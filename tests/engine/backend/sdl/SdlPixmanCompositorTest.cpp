@@ -267,6 +267,99 @@ TEST_F(SdlPixmanCompositorTest, ASheetUploadedWithoutItsCopyComesBackThroughADec
     EXPECT_EQ(releasing.scene->compositorBytes(), 0U);
 }
 
+TEST_F(SdlPixmanCompositorTest, APopupsLightSwellingAndTurningLooksAsSdlDrawsIt) {
+    // The chest's rays and burst: art of a sheet shown rarely, scaled and turned anew each
+    // frame, which SDL would scale into a copy of the draw's size every frame.
+    sheet->SetShownRarely(true);
+    auto* rays = scene.CreateGameObject("rays")->AddComponent<engine::SpriteRenderer>();
+    rays->sprite = Part(sheet, 0);
+    rays->sortingOrder = 30;
+    rays->color = Color{1.0F, 0.9F, 0.6F, 0.8F};
+    auto* burst = scene.CreateGameObject("burst")->AddComponent<engine::SpriteRenderer>();
+    burst->sprite = Part(sheet, 2);
+    burst->sortingOrder = 31;
+    const std::vector<std::uint32_t> without = [&] {
+        rays->SetEnabled(false);
+        burst->SetEnabled(false);
+        scene.Frame();
+        return window.Frame(scene, false);
+    }();
+    rays->SetEnabled(true);
+    burst->SetEnabled(true);
+    for (int frame = 0; frame < 8; ++frame) {
+        const float t = static_cast<float>(frame) / 7.0F;
+        rays->transform().SetLocalScale({2.0F + 3.0F * t, 2.0F + 3.0F * t, 1.0F});
+        rays->transform().SetLocalRotationZ(40.0F * t);
+        burst->transform().SetLocalScale({0.5F + 4.0F * t, 0.5F + 4.0F * t, 1.0F});
+        burst->color = Color{1.0F, 1.0F, 1.0F, 1.0F - 0.8F * t};
+        scene.Frame();
+        const std::vector<std::uint32_t> bySdl = window.Frame(scene, false);
+        const std::vector<std::uint32_t> byPixman = window.Frame(scene, true);
+        ASSERT_EQ(byPixman.size(), bySdl.size());
+        int worst = 0;
+        double total = 0.0;
+        int seen = 0;
+        for (std::size_t i = 0; i < bySdl.size(); ++i) {
+            const int difference = ChannelDifference(bySdl[i], byPixman[i]);
+            worst = std::max(worst, difference);
+            if (bySdl[i] != without[i] || byPixman[i] != without[i]) {
+                total += difference;
+                ++seen;
+            }
+        }
+        ASSERT_GT(seen, 0) << "frame " << frame << " shows the light";
+        EXPECT_LE(worst, 24) << "frame " << frame;
+        EXPECT_LE(total / seen, 3.0) << "frame " << frame;
+    }
+    EXPECT_GT(window.scene->compositorBytes(), 0U) << "the light went through pixman";
+}
+
+TEST_F(SdlPixmanCompositorTest, ASheetOnlyTheCompositorDrawsIsNeverUploadedAndGoesWhenGivenBack) {
+    // On the window, the compositor's copy is all a popup's swelling light and a sheet that
+    // only particles draw need: an upload would be a second copy of the same pixels.
+    Window releasing(true);
+    ASSERT_TRUE(releasing.scene);
+    scene.Frame();
+    releasing.scene->Draw(scene);
+    const std::size_t before = releasing.scene->uploadedTextureCount();  // the stripes'
+    const auto sheetFile = std::filesystem::path(BP_TEST_DATA_DIR) / "engine" / "sprites" / "TestSheet.png";
+    const auto popupSheet = engine::Texture::Open(sheetFile);
+    const auto particleSheet = engine::Texture::Open(sheetFile);
+    ASSERT_TRUE(popupSheet && particleSheet);
+    popupSheet->SetShownRarely(true);
+    auto* light = scene.CreateGameObject("light")->AddComponent<engine::SpriteRenderer>();
+    light->sprite = std::make_shared<engine::Sprite>("light", popupSheet, engine::PixelRect{0, 0, 32, 32},
+                                                     Vector2{0.5F, 0.5F}, 32.0F);
+    light->sortingOrder = 30;
+    engine::ParticleSystem* waiting = AddBurst({0.0F, 0.0F}, 0, false);
+    waiting->sprite = std::make_shared<engine::Sprite>("dot", particleSheet, engine::PixelRect{32, 0, 32, 32},
+                                                       Vector2{0.5F, 0.5F}, 32.0F);
+    waiting->gameObject().SetActive(false);  // made ahead, waiting for a clear
+
+    for (int frame = 0; frame < 30; ++frame) {
+        light->transform().SetLocalScale({1.5F + 0.1F * static_cast<float>(frame), 1.5F, 1.0F});
+        scene.Frame();
+        releasing.scene->Draw(scene);
+    }
+    for (int frame = 0; frame < 10; ++frame) {  // the light settles: frames to ready the sheet in
+        releasing.scene->Draw(scene);
+        engine::TextureDecodeQueue::WaitIdle();
+    }
+    EXPECT_EQ(releasing.scene->compositorBytes(), 2U * 64U * 32U * 4U) << "a copy of each sheet";
+    EXPECT_EQ(releasing.scene->uploadedTextureCount(), before) << "neither sheet uploaded";
+    EXPECT_FALSE(popupSheet->holdsPixels());
+    EXPECT_FALSE(particleSheet->holdsPixels());
+    EXPECT_EQ(popupSheet->decodeCount(), 1);
+    EXPECT_EQ(particleSheet->decodeCount(), 1);
+
+    // The popup goes: its sheet is given back, and its copy with it.
+    light->gameObject().SetActive(false);
+    for (std::uint64_t frame = 0; frame <= 120; ++frame) {
+        releasing.scene->Draw(scene);
+    }
+    EXPECT_EQ(releasing.scene->compositorBytes(), 64U * 32U * 4U) << "the particles' copy stays";
+}
+
 TEST(SdlPremultipliedSpritesTest, TintedCopiesStayWithinTheirBoundAndGoWithTheirTexture) {
     engine::SdlPremultipliedSprites sprites;
     auto sheet = EffectSheet();
