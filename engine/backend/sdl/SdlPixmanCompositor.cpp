@@ -18,10 +18,13 @@ bool ScaledOrTurned(const DrawCommand& command) {
            std::lround(q.h) != command.region.h;
 }
 
-// Art of a sheet that a popup shows (see Texture::SetShownRarely), small enough for a copy.
+// Art of a sheet that a popup shows (see Texture::SetShownRarely), small enough for a copy and
+// not on the renderer: an upload made before the compositor could draw (the first frames, under
+// a cover) stays what SDL draws, so that the two are never held side by side.
 bool PopupArt(const DrawCommand& command) {
     const std::shared_ptr<Texture>& texture = command.sprite->texture();
-    return texture && texture->shownRarely() && SdlPremultipliedSprites::Fits(texture->width(), texture->height());
+    return texture && texture->shownRarely() && SdlPremultipliedSprites::Fits(texture->width(), texture->height()) &&
+           command.picture != nullptr && command.picture->texture == nullptr;
 }
 }  // namespace
 
@@ -164,8 +167,8 @@ bool SdlPixmanCompositor::Begin(const SDL_Rect& clip) {
 }
 
 void SdlPixmanCompositor::BeforeUpload(const DrawCommand& command) {
-    if (Takes(command)) {
-        sprites_->Keep(command.sprite->texture());
+    if (command.particle && Takes(command)) {
+        sprites_->Keep(command.sprite->texture());  // a popup's art, once uploaded, stays SDL's
     }
 }
 

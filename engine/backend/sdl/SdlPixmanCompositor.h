@@ -54,8 +54,8 @@ public:
     // For the frame about to be drawn inside the clip box: whether quads can go onto the
     // window surface now.
     bool Begin(const SDL_Rect& clip);
-    // A command the compositor would draw keeps its picture's premultiplied copy; called
-    // before the picture's first upload lets the pixels go.
+    // A particle keeps its picture's premultiplied copy; called before the picture's first
+    // upload lets the pixels go.
     void BeforeUpload(const DrawCommand& command);
     // Takes the premultiplied copy of a sheet (decoding it if need be); false when it cannot.
     bool KeepSheet(const std::shared_ptr<Texture>& texture);

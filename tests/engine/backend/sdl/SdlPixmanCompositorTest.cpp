@@ -282,7 +282,7 @@ TEST_F(SdlPixmanCompositorTest, APopupsLightSwellingAndTurningLooksAsSdlDrawsIt)
         rays->SetEnabled(false);
         burst->SetEnabled(false);
         scene.Frame();
-        return window.Frame(scene, false);
+        return window.Frame(scene, true);  // a frame onto the window through the compositor
     }();
     rays->SetEnabled(true);
     burst->SetEnabled(true);
@@ -293,8 +293,9 @@ TEST_F(SdlPixmanCompositorTest, APopupsLightSwellingAndTurningLooksAsSdlDrawsIt)
         burst->transform().SetLocalScale({0.5F + 4.0F * t, 0.5F + 4.0F * t, 1.0F});
         burst->color = Color{1.0F, 1.0F, 1.0F, 1.0F - 0.8F * t};
         scene.Frame();
-        const std::vector<std::uint32_t> bySdl = window.Frame(scene, false);
+        // Composited first: the light's first showing takes the copy instead of an upload.
         const std::vector<std::uint32_t> byPixman = window.Frame(scene, true);
+        const std::vector<std::uint32_t> bySdl = window.Frame(scene, false);
         ASSERT_EQ(byPixman.size(), bySdl.size());
         int worst = 0;
         double total = 0.0;
@@ -358,6 +359,29 @@ TEST_F(SdlPixmanCompositorTest, ASheetOnlyTheCompositorDrawsIsNeverUploadedAndGo
         releasing.scene->Draw(scene);
     }
     EXPECT_EQ(releasing.scene->compositorBytes(), 64U * 32U * 4U) << "the particles' copy stays";
+}
+
+TEST_F(SdlPixmanCompositorTest, APopupsArtUploadedBeforeTheCompositorCouldDrawStaysSdlsWithoutACopy) {
+    // The splash's art shows on the very first frame, before any frame went onto the window
+    // through the compositor: its upload is what is drawn from then on, never beside a copy.
+    Window releasing(true);
+    ASSERT_TRUE(releasing.scene);
+    const auto art =
+        engine::Texture::Open(std::filesystem::path(BP_TEST_DATA_DIR) / "engine" / "sprites" / "TestSheet.png");
+    ASSERT_TRUE(art);
+    art->SetShownRarely(true);
+    auto* logo = scene.CreateGameObject("logo")->AddComponent<engine::SpriteRenderer>();
+    logo->sprite =
+        std::make_shared<engine::Sprite>("logo", art, engine::PixelRect{0, 0, 32, 32}, Vector2{0.5F, 0.5F}, 32.0F);
+    logo->sortingOrder = 30;
+    for (int frame = 0; frame < 20; ++frame) {
+        logo->transform().SetLocalScale({1.0F + 0.2F * static_cast<float>(frame), 2.0F, 1.0F});
+        scene.Frame();
+        ASSERT_TRUE(releasing.scene->Draw(scene));
+        engine::TextureDecodeQueue::WaitIdle();
+    }
+    EXPECT_EQ(releasing.scene->compositorBytes(), 0U);
+    EXPECT_EQ(art->decodeCount(), 1);
 }
 
 TEST(SdlPremultipliedSpritesTest, TintedCopiesStayWithinTheirBoundAndGoWithTheirTexture) {
