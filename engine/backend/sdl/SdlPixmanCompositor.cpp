@@ -43,11 +43,7 @@ bool SdlPixmanCompositor::Takes(const DrawCommand& command) {
 #include <pixman.h>
 
 #include <algorithm>
-#include <cmath>
 #include <numbers>
-
-#include "engine/Sprite.h"
-#include "engine/Texture.h"
 
 namespace engine {
 
@@ -178,7 +174,16 @@ bool SdlPixmanCompositor::Keeps(const DrawCommand& command) {
     return Takes(command) && sprites_->Keep(command.sprite->texture());
 }
 
-bool SdlPixmanCompositor::Holds(const Texture& texture) const { return sprites_->Holds(texture); }
+bool SdlPixmanCompositor::Draws(const DrawCommand& command) const {
+    if (Takes(command)) {
+        return true;
+    }
+    // Any other draw of a sheet whose copy is kept (the light drawn at its own size for a
+    // frame): the sheet may not be on the renderer.
+    const Texture* texture =
+        command.op == DrawCommand::Op::Picture && command.sprite != nullptr ? command.sprite->texture().get() : nullptr;
+    return texture != nullptr && sprites_->Holds(*texture);
+}
 
 pixman_image_t* SdlPixmanCompositor::SourceFor(const DrawCommand& command) {
     const std::shared_ptr<Texture>& texture = command.sprite->texture();
@@ -217,8 +222,7 @@ pixman_image_t* SdlPixmanCompositor::Mask(std::uint8_t alpha) {
 }
 
 bool SdlPixmanCompositor::Draw(const DrawCommand& command) {
-    if (output_ == nullptr || command.op != DrawCommand::Op::Picture || command.sprite == nullptr ||
-        !command.sprite->texture() || !(Takes(command) || Holds(*command.sprite->texture()))) {
+    if (output_ == nullptr || !Draws(command)) {
         return false;
     }
     const Quad& q = command.quad;
@@ -296,7 +300,6 @@ bool SdlPixmanCompositor::Begin(const SDL_Rect&) { return false; }
 void SdlPixmanCompositor::BeforeUpload(const DrawCommand&) {}
 bool SdlPixmanCompositor::KeepSheet(const std::shared_ptr<Texture>&) { return false; }
 bool SdlPixmanCompositor::Keeps(const DrawCommand&) { return false; }
-bool SdlPixmanCompositor::Holds(const Texture&) const { return false; }
 bool SdlPixmanCompositor::Draw(const DrawCommand&) { return false; }
 void SdlPixmanCompositor::DropExpired(const std::function<bool(const Texture&)>&) {}
 std::size_t SdlPixmanCompositor::cachedBytes() const { return 0; }

@@ -74,9 +74,10 @@ public:
     // as large as its draw, every frame, a megabyte or two at a popup's size; the compositor
     // keeps one premultiplied copy of the sheet while the popup shows instead.
     static bool Takes(const DrawCommand& command);
-    bool Holds(const Texture& texture) const;
 
 private:
+    // What Draw composites: what Takes says, and any draw of a sheet whose copy is kept.
+    bool Draws(const DrawCommand& command) const;
     pixman_image* Mask(std::uint8_t alpha);
     pixman_image* SourceFor(const DrawCommand& command);
 

@@ -1,9 +1,10 @@
 // Premultiplied copies of the pictures that particles and a popup's swelling light draw, for
 // the software compositor: the sheets keep straight alpha and let go of their pixels once
-// uploaded, so the copy is taken just before the upload, or instead of it. A whole sheet is kept (the effects sheet is
-// about 0.6 MB); a tinted region (a shard in a gem colour) is a copy of its own. Never a copy per size or per alpha:
-// those come with each draw. Everything together stays under kMaxBytes, the least recently
-// used going first; a sheet whose texture is gone is dropped.
+// uploaded, so the copy is taken just before the upload, or instead of it. A whole sheet is
+// kept (the effects sheet is about 0.6 MB); a tinted region (a shard in a gem colour) is a
+// copy of its own. Never a copy per size or per alpha: those come with each draw. Everything
+// together stays under kMaxBytes, the least recently used going first; a sheet whose texture
+// is gone is dropped.
 #pragma once
 
 #include <cstddef>

@@ -194,8 +194,8 @@ void SdlSceneRenderer::UploadShown(std::size_t held) {
 // A frame with nothing to draw readies one small picture the game will soon draw: a sheet
 // the scene's particles draw from (only the compositor's copy, on a window it draws onto;
 // else uploaded with the copy taken before the upload lets the pixels go), else any small
-// sheet loaded. One not decoded yet is sent to the background
-// decoders; one decoded is uploaded. A move's first effects and praise, or a piece's first
+// sheet loaded. One not decoded yet is sent to the background decoders; one decoded is
+// uploaded. A move's first effects and praise, or a piece's first
 // highlight, then decode and upload nothing in the middle of the move.
 void SdlSceneRenderer::UploadAhead(const Scene& scene) {
     const auto wanted = [this](const Texture& texture) {

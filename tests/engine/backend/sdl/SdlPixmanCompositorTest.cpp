@@ -64,6 +64,11 @@ engine::SpritePtr Part(const std::shared_ptr<engine::Texture>& sheet, int index)
                                             Vector2{0.5F, 0.5F}, 32.0F);
 }
 
+// The test sheet's file (two 32-pixel sprites side by side), read only when its pixels are.
+std::shared_ptr<engine::Texture> OpenTestSheet() {
+    return engine::Texture::Open(std::filesystem::path(BP_TEST_DATA_DIR) / "engine" / "sprites" / "TestSheet.png");
+}
+
 // SDL's software renderer on a window of the dummy video driver, as the game's window has it.
 struct Window {
     explicit Window(bool releasePixels = false) {
@@ -118,6 +123,39 @@ int ChannelDifference(std::uint32_t a, std::uint32_t b) {
             std::max(most, std::abs(static_cast<int>((a >> shift) & 0xFFU) - static_cast<int>((b >> shift) & 0xFFU)));
     }
     return most;
+}
+
+// How far two frames of the same scene lie apart: the most of any channel anywhere, and the
+// mean over the pixels where either differs from the frame without the drawing compared.
+struct Difference {
+    int worst = 0;
+    double mean = 0.0;
+    int seen = 0;
+};
+
+Difference Compare(const std::vector<std::uint32_t>& bySdl, const std::vector<std::uint32_t>& byPixman,
+                   const std::vector<std::uint32_t>& without) {
+    Difference d;
+    double total = 0.0;
+    for (std::size_t i = 0; i < bySdl.size() && i < byPixman.size() && i < without.size(); ++i) {
+        const int difference = ChannelDifference(bySdl[i], byPixman[i]);
+        d.worst = std::max(d.worst, difference);
+        if (bySdl[i] != without[i] || byPixman[i] != without[i]) {
+            total += difference;
+            ++d.seen;
+        }
+    }
+    d.mean = d.seen > 0 ? total / d.seen : 0.0;
+    return d;
+}
+
+// Rounding, and a row or column that SDL's turn or scaler takes from the next pixel of the
+// sprite (SDL turns about a centre cut to a whole pixel): a soft edge a few shades apart, never
+// a misplaced, mistinted or misfaded quad.
+void ExpectAlike(const Difference& d, int frame) {
+    EXPECT_GT(d.seen, 0) << "frame " << frame << " shows what is compared";
+    EXPECT_LE(d.worst, 24) << "frame " << frame;
+    EXPECT_LE(d.mean, 3.0) << "frame " << frame;
 }
 
 class SdlPixmanCompositorTest : public ::testing::Test {
@@ -190,23 +228,7 @@ TEST_F(SdlPixmanCompositorTest, ParticlesLookAsSdlDrawsThemThroughABurstsWholeLi
         const std::vector<std::uint32_t> byPixman = window.Frame(scene, true);
         ASSERT_EQ(bySdl.size(), static_cast<std::size_t>(kWidth * kHeight));
         ASSERT_EQ(byPixman.size(), bySdl.size());
-        int worst = 0;
-        double total = 0.0;
-        int seen = 0;
-        for (std::size_t i = 0; i < bySdl.size(); ++i) {
-            const int difference = ChannelDifference(bySdl[i], byPixman[i]);
-            worst = std::max(worst, difference);
-            if (bySdl[i] != without[i] || byPixman[i] != without[i]) {
-                total += difference;
-                ++seen;
-            }
-        }
-        // Rounding, and a row or column that SDL's turn or scaler takes from the next pixel
-        // of the sprite (SDL turns about a centre cut to a whole pixel): a soft edge a few
-        // shades apart, never a misplaced, mistinted or misfaded particle.
-        ASSERT_GT(seen, 0) << "frame " << frame << " shows particles";
-        EXPECT_LE(worst, 24) << "frame " << frame;
-        EXPECT_LE(total / seen, 3.0) << "frame " << frame;
+        ExpectAlike(Compare(bySdl, byPixman, without), frame);
     }
     EXPECT_GT(window.scene->compositorBytes(), 0U) << "the particles went through pixman";
 }
@@ -234,11 +256,9 @@ TEST_F(SdlPixmanCompositorTest, ASheetUploadedWithoutItsCopyComesBackThroughADec
     // sheet before any particle asks for its copy.
     Window releasing(true);
     ASSERT_TRUE(releasing.scene);
-    const auto file =
-        engine::Texture::Open(std::filesystem::path(BP_TEST_DATA_DIR) / "engine" / "sprites" / "TestSheet.png");
+    const auto file = OpenTestSheet();
     ASSERT_TRUE(file);
-    const auto part =
-        std::make_shared<engine::Sprite>("part", file, engine::PixelRect{0, 0, 32, 32}, Vector2{0.5F, 0.5F}, 32.0F);
+    const auto part = Part(file, 0);
     auto* sprite = scene.CreateGameObject("sprite")->AddComponent<engine::SpriteRenderer>();
     sprite->sprite = part;
     sprite->sortingOrder = 0;
@@ -297,20 +317,7 @@ TEST_F(SdlPixmanCompositorTest, APopupsLightSwellingAndTurningLooksAsSdlDrawsIt)
         const std::vector<std::uint32_t> byPixman = window.Frame(scene, true);
         const std::vector<std::uint32_t> bySdl = window.Frame(scene, false);
         ASSERT_EQ(byPixman.size(), bySdl.size());
-        int worst = 0;
-        double total = 0.0;
-        int seen = 0;
-        for (std::size_t i = 0; i < bySdl.size(); ++i) {
-            const int difference = ChannelDifference(bySdl[i], byPixman[i]);
-            worst = std::max(worst, difference);
-            if (bySdl[i] != without[i] || byPixman[i] != without[i]) {
-                total += difference;
-                ++seen;
-            }
-        }
-        ASSERT_GT(seen, 0) << "frame " << frame << " shows the light";
-        EXPECT_LE(worst, 24) << "frame " << frame;
-        EXPECT_LE(total / seen, 3.0) << "frame " << frame;
+        ExpectAlike(Compare(bySdl, byPixman, without), frame);
     }
     EXPECT_GT(window.scene->compositorBytes(), 0U) << "the light went through pixman";
 }
@@ -323,18 +330,15 @@ TEST_F(SdlPixmanCompositorTest, ASheetOnlyTheCompositorDrawsIsNeverUploadedAndGo
     scene.Frame();
     releasing.scene->Draw(scene);
     const std::size_t before = releasing.scene->uploadedTextureCount();  // the stripes'
-    const auto sheetFile = std::filesystem::path(BP_TEST_DATA_DIR) / "engine" / "sprites" / "TestSheet.png";
-    const auto popupSheet = engine::Texture::Open(sheetFile);
-    const auto particleSheet = engine::Texture::Open(sheetFile);
+    const auto popupSheet = OpenTestSheet();
+    const auto particleSheet = OpenTestSheet();
     ASSERT_TRUE(popupSheet && particleSheet);
     popupSheet->SetShownRarely(true);
     auto* light = scene.CreateGameObject("light")->AddComponent<engine::SpriteRenderer>();
-    light->sprite = std::make_shared<engine::Sprite>("light", popupSheet, engine::PixelRect{0, 0, 32, 32},
-                                                     Vector2{0.5F, 0.5F}, 32.0F);
+    light->sprite = Part(popupSheet, 0);
     light->sortingOrder = 30;
     engine::ParticleSystem* waiting = AddBurst({0.0F, 0.0F}, 0, false);
-    waiting->sprite = std::make_shared<engine::Sprite>("dot", particleSheet, engine::PixelRect{32, 0, 32, 32},
-                                                       Vector2{0.5F, 0.5F}, 32.0F);
+    waiting->sprite = Part(particleSheet, 1);
     waiting->gameObject().SetActive(false);  // made ahead, waiting for a clear
 
     for (int frame = 0; frame < 30; ++frame) {
@@ -366,13 +370,11 @@ TEST_F(SdlPixmanCompositorTest, APopupsArtUploadedBeforeTheCompositorCouldDrawSt
     // through the compositor: its upload is what is drawn from then on, never beside a copy.
     Window releasing(true);
     ASSERT_TRUE(releasing.scene);
-    const auto art =
-        engine::Texture::Open(std::filesystem::path(BP_TEST_DATA_DIR) / "engine" / "sprites" / "TestSheet.png");
+    const auto art = OpenTestSheet();
     ASSERT_TRUE(art);
     art->SetShownRarely(true);
     auto* logo = scene.CreateGameObject("logo")->AddComponent<engine::SpriteRenderer>();
-    logo->sprite =
-        std::make_shared<engine::Sprite>("logo", art, engine::PixelRect{0, 0, 32, 32}, Vector2{0.5F, 0.5F}, 32.0F);
+    logo->sprite = Part(art, 0);
     logo->sortingOrder = 30;
     for (int frame = 0; frame < 20; ++frame) {
         logo->transform().SetLocalScale({1.0F + 0.2F * static_cast<float>(frame), 2.0F, 1.0F});
