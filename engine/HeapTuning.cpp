@@ -2,6 +2,7 @@
 
 // Any C library header defines __GLIBC__ (through features.h) when the library is glibc; the
 // check below means nothing before one is included.
+#include <atomic>
 #include <cstddef>
 
 #if defined(__GLIBC__)
@@ -9,6 +10,10 @@
 #endif
 
 namespace engine {
+
+namespace {
+std::atomic<std::uint64_t> gGiveBacks{0};
+}  // namespace
 
 bool HeapTuning::ReturnBigBuffersToTheSystem() {
 #if defined(__GLIBC__)
@@ -19,9 +24,12 @@ bool HeapTuning::ReturnBigBuffersToTheSystem() {
 }
 
 void HeapTuning::GiveBackFreePages() {
+    ++gGiveBacks;
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif
 }
+
+std::uint64_t HeapTuning::giveBacks() { return gGiveBacks.load(); }
 
 }  // namespace engine

@@ -11,6 +11,8 @@
 // Elsewhere than glibc this does nothing. Call once, at the start of the program.
 #pragma once
 
+#include <cstdint>
+
 namespace engine {
 
 class HeapTuning {
@@ -22,6 +24,8 @@ public:
     static bool ReturnBigBuffersToTheSystem();
     // Hands the free pages inside the heap back to the system (after big pictures went).
     static void GiveBackFreePages();
+    // How often GiveBackFreePages was called, for tests.
+    static std::uint64_t giveBacks();
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 
+#include "engine/HeapTuning.h"
 #include "engine/Material.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Scene.h"
@@ -109,7 +110,11 @@ bool SdlSceneRenderer::Draw(const Scene& scene) {
     textures_->GiveBackHeldOnly(frame_);
     textures_->GiveBackRarelyShownUnlisted(frame_);
     if (frame_ % kSweepEveryFrames == 0) {
-        texts_->DropStale(frame_);
+        if (texts_->DropStale(frame_)) {
+            // A card's texts and fonts lie among the heap's small blocks: their pages go back
+            // only when asked for.
+            HeapTuning::GiveBackFreePages();
+        }
         TextMetrics::CloseUnusedFonts();  // layout measures again at its next change
         textures_->DropUnused(frame_);
         painter_->DropStale(frame_, [this](const Texture& texture) { return textures_->Held(texture); });

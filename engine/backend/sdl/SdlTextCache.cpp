@@ -325,7 +325,8 @@ bool SdlTextCache::BuildAtlasAhead(std::uint64_t frame) {
     return false;
 }
 
-void SdlTextCache::DropStale(std::uint64_t frame) {
+bool SdlTextCache::DropStale(std::uint64_t frame) {
+    const std::size_t kept = texts_.size() + fonts_.size() + atlases_.size();
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (frame - it->second.lastUsed > kStaleAfterFrames) {
             SDL_DestroyTexture(it->second.picture.texture);
@@ -354,6 +355,7 @@ void SdlTextCache::DropStale(std::uint64_t frame) {
         }
         return !styleKept;
     });
+    return texts_.size() + fonts_.size() + atlases_.size() < kept;
 }
 
 }  // namespace engine

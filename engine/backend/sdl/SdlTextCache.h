@@ -66,8 +66,9 @@ public:
     // The text's picture for this owner (a label), made or reused; null when nothing can be
     // drawn. Valid until the next call for the same owner or the next DropStale.
     const Text* TextFor(const void* owner, const Request& request, std::uint64_t frame);
-    // Forgets what was not drawn for a while and closes fonts not used for a while.
-    void DropStale(std::uint64_t frame);
+    // Forgets what was not drawn for a while and closes fonts not used for a while; true when
+    // anything went.
+    bool DropStale(std::uint64_t frame);
     // On a frame with time to spare: builds the glyph atlas that a digit text now shown whole
     // is set from once it changes, so a score's first count-up does not pay for it in the
     // middle of a move. Answers whether it built one.

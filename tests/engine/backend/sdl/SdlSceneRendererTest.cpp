@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/Canvas.h"
+#include "engine/HeapTuning.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteRenderer.h"
@@ -297,6 +298,19 @@ TEST_F(SdlSceneRendererTest, FontsCloseOnceTheirTextsStopChangingAndOpenAgainFor
     ASSERT_TRUE(target.scene->Draw(scene));
     EXPECT_EQ(target.scene->openFontCount(), 2U) << "its face and its outline";
     EXPECT_EQ(target.Pixels(), FreshPixels());
+}
+
+TEST_F(SdlSceneRendererTest, WhenACardsTextsGoTheHeapGivesBackTheirPages) {
+    // The pause card's labels and their fonts lie among the heap's small blocks: without
+    // asking, the system keeps their pages for the rest of the game.
+    engine::TextLabel* label = AddLabel("Paused");
+    ASSERT_TRUE(target.scene->Draw(scene));
+    label->gameObject().SetActive(false);
+    ASSERT_TRUE(target.scene->Draw(scene));
+    const std::uint64_t before = engine::HeapTuning::giveBacks();
+    ShowFor(240);
+    EXPECT_EQ(target.scene->cachedTextCount(), 0U);
+    EXPECT_GT(engine::HeapTuning::giveBacks(), before);
 }
 
 TEST_F(SdlSceneRendererTest, APictureDrawnTwiceInTheSamePlaceLooksDrawnOnce) {
