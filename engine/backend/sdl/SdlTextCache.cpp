@@ -326,10 +326,14 @@ bool SdlTextCache::BuildAtlasAhead(std::uint64_t frame) {
 }
 
 bool SdlTextCache::DropStale(std::uint64_t frame) {
-    const std::size_t kept = texts_.size() + fonts_.size() + atlases_.size();
+    std::size_t pictureBytes = 0;
+    const auto drop = [&pictureBytes](const SdlPicture& picture) {
+        pictureBytes += static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 4U;
+        SDL_DestroyTexture(picture.texture);
+    };
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (frame - it->second.lastUsed > kStaleAfterFrames) {
-            SDL_DestroyTexture(it->second.picture.texture);
+            drop(it->second.picture);
             it = texts_.erase(it);
         } else {
             ++it;
@@ -338,6 +342,7 @@ bool SdlTextCache::DropStale(std::uint64_t frame) {
     // A font only makes pictures, and each open size holds its glyph and shaping caches (a
     // couple of hundred KB): once its texts stop changing it is closed. Opening one again
     // from the bytes in memory is quick.
+    const std::size_t fontsOpen = fonts_.size();
     std::erase_if(fonts_, [frame](auto& open) {
         if (frame - open.second.lastUsed <= kStaleAfterFrames) {
             return false;
@@ -347,15 +352,15 @@ bool SdlTextCache::DropStale(std::uint64_t frame) {
     });
     // An atlas lives as long as a text of its style is kept, whether set from it or waiting,
     // rendered whole, for its next change: with the last of them, gone above, it goes too.
-    std::erase_if(atlases_, [this](auto& atlas) {
+    std::erase_if(atlases_, [this, &drop](auto& atlas) {
         const bool styleKept = std::any_of(texts_.begin(), texts_.end(),
                                            [&atlas](const auto& text) { return text.second.style == atlas.first; });
         if (!styleKept) {
-            SDL_DestroyTexture(atlas.second.picture.texture);
+            drop(atlas.second.picture);
         }
         return !styleKept;
     });
-    return texts_.size() + fonts_.size() + atlases_.size() < kept;
+    return fonts_.size() < fontsOpen || pictureBytes >= kMuchFreedBytes;
 }
 
 }  // namespace engine

@@ -67,8 +67,10 @@ public:
     // drawn. Valid until the next call for the same owner or the next DropStale.
     const Text* TextFor(const void* owner, const Request& request, std::uint64_t frame);
     // Forgets what was not drawn for a while and closes fonts not used for a while; true when
-    // anything went.
+    // a font went or pictures of kMuchFreedBytes or more (a card's texts), whose heap pages
+    // are then worth handing back.
     bool DropStale(std::uint64_t frame);
+    static constexpr std::size_t kMuchFreedBytes = 256U * 1024U;
     // On a frame with time to spare: builds the glyph atlas that a digit text now shown whole
     // is set from once it changes, so a score's first count-up does not pay for it in the
     // middle of a move. Answers whether it built one.
