@@ -420,11 +420,11 @@ void SdlPainter::BeforeUpload(const DrawCommand& command) {
 }
 
 bool SdlPainter::DrawsFromCopy(const DrawCommand& command) {
-    return windowComposited_ && compositing_ && compositor_ && compositor_->Keeps(command);
+    return CompositesOnWindow() && compositor_->Keeps(command);
 }
 
 bool SdlPainter::KeepParticleSheet(const std::shared_ptr<Texture>& texture) {
-    return compositor_ && compositor_->KeepSheet(texture) && windowComposited_ && compositing_;
+    return compositor_ && compositor_->KeepSheet(texture) && CompositesOnWindow();
 }
 
 void SdlPainter::DropStale(std::uint64_t frame, const std::function<bool(const Texture&)>& onRenderer) {

@@ -134,6 +134,8 @@ private:
     };
 
     void Run(const DrawCommand& command);
+    // The last frame went onto the window through the compositor, and compositing is still on.
+    bool CompositesOnWindow() const { return windowComposited_ && compositing_ && compositor_ != nullptr; }
     // The owner stops drawing its prepared picture, which goes when nobody else draws it.
     void LeavePrepared(OwnerDraw& owner);
     // The picture for the key, made now; null when memory is spent or no texture can be made.

@@ -174,15 +174,20 @@ std::uint64_t SdlSceneRenderer::SettledFor() const {
 
 void SdlSceneRenderer::UploadShown(std::size_t held) {
     std::size_t index = 0;
-    std::erase_if(list_, [this, held, &index](DrawCommand& command) {
+    // A burst's particles share their sheet's picture: once one of them is known to be drawn
+    // from the compositor's copy, the rest of them are, and nothing is looked up again.
+    const SdlPicture* particlesFromCopy = nullptr;
+    std::erase_if(list_, [this, held, &index, &particlesFromCopy](DrawCommand& command) {
         if (command.sprite == nullptr) {
             ++index;
             return false;
         }
         // The entry was reserved while listing: only a picture not on the renderer yet is
         // looked up again. One the layer holds waits until the layer is drawn again.
-        if (index++ >= held && command.picture->texture == nullptr) {
+        if (index++ >= held && command.picture->texture == nullptr &&
+            !(command.particle && command.picture == particlesFromCopy)) {
             if (painter_->DrawsFromCopy(command)) {
+                particlesFromCopy = command.particle ? command.picture : particlesFromCopy;
                 textures_->MarkComposited(command.sprite->texture());
             } else {
                 painter_->BeforeUpload(command);
@@ -200,8 +205,8 @@ void SdlSceneRenderer::UploadShown(std::size_t held) {
 // the scene's particles draw from (only the compositor's copy, on a window it draws onto;
 // else uploaded with the copy taken before the upload lets the pixels go), else any small
 // sheet loaded. One not decoded yet is sent to the background decoders; one decoded is
-// uploaded. A move's first effects and praise, or a piece's first
-// highlight, then decode and upload nothing in the middle of the move.
+// uploaded. A move's first effects and praise, or a piece's first highlight, then decode and
+// upload nothing in the middle of the move.
 void SdlSceneRenderer::UploadAhead(const Scene& scene) {
     const auto wanted = [this](const Texture& texture) {
         return static_cast<std::uint64_t>(texture.width()) * static_cast<std::uint64_t>(texture.height()) <
